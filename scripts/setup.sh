@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs what the build, the assets and the tests need, from Debian's packages.
+# Safe to run again: only missing packages are installed.
+set -euo pipefail
+
+PACKAGES=(
+    build-essential cmake pkg-config git python3
+    libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
+    libsqlite3-dev libpugixml-dev libgtest-dev libgmock-dev libbenchmark-dev
+    librsvg2-bin espeak-ng sox libsox-fmt-mp3 lame imagemagick
+    fonts-dejavu-core fonts-liberation2
+    xvfb xauth clang-format
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "setup: installing ${missing[*]}"
+if [ "$(id -u)" -eq 0 ]; then
+    SUDO=()
+elif command -v sudo >/dev/null 2>&1; then
+    SUDO=(sudo)
+else
+    echo "setup: these Debian packages are missing and I am neither root nor have sudo:" >&2
+    echo "  apt-get install ${missing[*]}" >&2
+    exit 1
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${SUDO[@]}" apt-get update -qq
+"${SUDO[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
