@@ -10,6 +10,7 @@ PACKAGES=(
     librsvg2-bin espeak-ng sox libsox-fmt-mp3 lame imagemagick
     fonts-dejavu-core fonts-liberation2
     xvfb xauth clang-format
+    fonts-klaudia-berenika fonts-comic-neue fonts-open-sans
 )
 
 missing=()

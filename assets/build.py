@@ -1,0 +1,594 @@
+#!/usr/bin/env python3
+"""Builds every asset of the game into one directory, each under the file name the game loads.
+
+    python3 assets/build.py --out DIR [--jobs N]
+
+Only what changed is made again: DIR keeps a stamp file with a hash of each output's inputs
+(the final SVG text with palette and shared shapes filled in, the sound recipe, the font file).
+The conventions of the sources are in assets/README.md. Python standard library only; the
+external tools (rsvg-convert, ImageMagick, espeak-ng, sox, lame) are run without a shell.
+"""
+
+import argparse
+import concurrent.futures
+import hashlib
+import json
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import xml.etree.ElementTree as ET
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+STAMP_FILE = ".asset-stamps.json"
+# Part of every hash, so that a change in how outputs are made redoes them all.
+with open(os.path.abspath(__file__), "rb") as _self:
+    RECIPE_VERSION = hashlib.sha256(_self.read()).hexdigest()
+RATE = 44100
+
+SVG_NS = "http://www.w3.org/2000/svg"
+XLINK_NS = "http://www.w3.org/1999/xlink"
+ET.register_namespace("", SVG_NS)
+ET.register_namespace("xlink", XLINK_NS)
+
+
+class BuildError(Exception):
+    pass
+
+
+def rel(path):
+    return os.path.relpath(path, HERE)
+
+
+def read_text(path):
+    try:
+        with open(path, encoding="utf-8") as f:
+            return f.read()
+    except OSError as e:
+        raise BuildError(f"{rel(path)}: cannot read: {e.strerror}")
+
+
+def digest(*parts):
+    h = hashlib.sha256(RECIPE_VERSION.encode())
+    for p in parts:
+        h.update(b"\0")
+        h.update(p if isinstance(p, bytes) else str(p).encode())
+    return h.hexdigest()
+
+
+def run(cmd, source):
+    """Runs one tool; a failure names the source it was working on."""
+    try:
+        p = subprocess.run(cmd, stdin=subprocess.DEVNULL, capture_output=True)
+    except FileNotFoundError:
+        raise BuildError(f"{source}: the tool '{cmd[0]}' is missing (scripts/setup.sh installs it)")
+    if p.returncode != 0:
+        err = p.stderr.decode(errors="replace").strip().splitlines()[-5:]
+        raise BuildError(f"{source}: {cmd[0]} failed (exit {p.returncode}): " + " / ".join(err))
+    return p.stdout
+
+
+class Task:
+    """One output file: its name, the hash of its inputs and how to make it into a given path."""
+
+    def __init__(self, name, key, source, make):
+        self.name, self.key, self.source, self.make = name, key, source, make
+
+
+# ---------------------------------------------------------------- pictures
+
+COLOUR_REF = re.compile(r"@([A-Za-z][A-Za-z0-9_-]*)")
+REF = re.compile(r"""(?:href\s*=\s*["']#([^"']+)["'])|(?:url\(\s*#([^)\s]+)\s*\))""")
+ID = re.compile(r"""\bid\s*=\s*["']([^"']+)["']""")
+COMMENT = re.compile(r"<!--.*?-->", re.S)
+ROOT_TAG = re.compile(r"<svg\b[^>]*>")
+
+
+def load_palette(path):
+    palette = {}
+    for n, line in enumerate(read_text(path).splitlines(), 1):
+        line = line.strip()
+        if not line or line.startswith("# ") or line == "#":
+            continue
+        m = re.fullmatch(r"([A-Za-z][A-Za-z0-9_-]*)\s+(#[0-9a-fA-F]{6})(\s+#.*)?", line)
+        if not m:
+            raise BuildError(f"{rel(path)}:{n}: expected 'name #rrggbb', got '{line}'")
+        palette[m.group(1)] = m.group(2).lower()
+    return palette
+
+
+def fill_colours(text, palette, source):
+    def sub(m):
+        name = m.group(1)
+        if name not in palette:
+            raise BuildError(f"{source}: colour '@{name}' is not in palette.txt")
+        return palette[name]
+
+    return COLOUR_REF.sub(sub, text)
+
+
+def refs_in(text):
+    return [a or b for a, b in REF.findall(text)]
+
+
+def load_shared(folder, palette):
+    """Maps every id inside the <defs> of pictures/shared/*.svg to (top-level definition text, file)."""
+    index = {}
+    if not os.path.isdir(folder):
+        return index
+    for fn in sorted(os.listdir(folder)):
+        if not fn.endswith(".svg"):
+            continue
+        path = os.path.join(folder, fn)
+        try:
+            root = ET.parse(path).getroot()
+        except ET.ParseError as e:
+            raise BuildError(f"{rel(path)}: not well-formed XML: {e}")
+        for defs in root.iter(f"{{{SVG_NS}}}defs"):
+            for child in defs:
+                if child.get("id") is None:
+                    continue
+                text = fill_colours(ET.tostring(child, encoding="unicode"), palette, rel(path))
+                for el in child.iter():
+                    i = el.get("id")
+                    if i is None:
+                        continue
+                    if i in index:
+                        raise BuildError(f"{rel(path)}: id '{i}' is also defined in {index[i][1]}")
+                    index[i] = (child.get("id"), text, rel(path))
+    return index
+
+
+def number(value, what, source):
+    m = re.fullmatch(r"\s*([0-9]*\.?[0-9]+)\s*(px)?\s*", value or "")
+    if not m:
+        raise BuildError(f"{source}: the root <svg> needs {what} in px (got '{value}')")
+    return float(m.group(1))
+
+
+def prepare_svg(path, palette, shared):
+    """The picture's SVG with colours filled in and shared definitions copied in; its size and view box."""
+    source = rel(path)
+    text = COMMENT.sub("", read_text(path))
+    text = fill_colours(text, palette, source)
+    own = set(ID.findall(text))
+    needed, queue = [], refs_in(text)
+    while queue:
+        r = queue.pop(0)
+        if r in own:
+            continue
+        if r not in shared:
+            raise BuildError(f"{source}: '#{r}' is neither defined here nor in pictures/shared/")
+        top, dtext, _ = shared[r]
+        if top not in needed:
+            needed.append(top)
+            own.update(ID.findall(dtext))
+            queue.extend(refs_in(dtext))
+    m = ROOT_TAG.search(text)
+    if not m:
+        raise BuildError(f"{source}: no <svg> root element")
+    if needed:
+        block = "<defs>" + "".join(shared[t][1] for t in needed) + "</defs>"
+        text = text[: m.end()] + block + text[m.end() :]
+    try:
+        root = ET.fromstring(text)
+    except ET.ParseError as e:
+        raise BuildError(f"{source}: not well-formed XML: {e}")
+    w = number(root.get("width"), "width", source)
+    h = number(root.get("height"), "height", source)
+    vb = root.get("viewBox")
+    box = [float(v) for v in re.split(r"[\s,]+", vb.strip())] if vb else [0, 0, w, h]
+    if len(box) != 4:
+        raise BuildError(f"{source}: viewBox must have four numbers")
+    return text, (int(round(w)), int(round(h))), box
+
+
+def pressed_svg(text, size, box):
+    """The same picture a little darker (80 %) and pressed in: 96 % about its centre, a little lower."""
+    x, y, bw, bh = box
+    cx, cy = x + bw / 2, y + bh / 2
+    dy = min(3.0, 0.02 * size[1]) * bh / size[1]
+    head = (
+        f'<defs><filter id="pressed-darken" filterUnits="userSpaceOnUse" x="{x}" y="{y}" '
+        f'width="{bw}" height="{bh}" color-interpolation-filters="sRGB"><feColorMatrix type="matrix" '
+        f'values="0.8 0 0 0 0 0 0.8 0 0 0 0 0 0.8 0 0 0 0 0 1 0"/></filter></defs>'
+        f'<g filter="url(#pressed-darken)"><g transform="translate({cx} {cy + dy}) scale(0.96) '
+        f'translate({-cx} {-cy})">'
+    )
+    start = ROOT_TAG.search(text).end()
+    end = text.rindex("</svg>")
+    return text[:start] + head + text[start:end] + "</g></g>" + text[end:]
+
+
+def png_size(path):
+    with open(path, "rb") as f:
+        head = f.read(24)
+    if head[:8] != b"\x89PNG\r\n\x1a\n":
+        return None
+    return struct.unpack(">II", head[16:24])
+
+
+def render(svg_text, size, out, source, work):
+    svg = os.path.join(work, "in.svg")
+    with open(svg, "w", encoding="utf-8") as f:
+        f.write(svg_text)
+    png = out if out.endswith(".png") else os.path.join(work, "out.png")
+    run(["rsvg-convert", "--format", "png", "--output", png, svg], source)
+    got = png_size(png)
+    if got != size:
+        raise BuildError(f"{source}: rendered at {got}, expected its own size {size}")
+    if out.endswith(".jpg"):
+        run(["convert", png, "-background", "white", "-flatten", "-quality", "92", "jpg:" + out], source)
+
+
+def picture_tasks(root):
+    pictures = os.path.join(root, "pictures")
+    palette = load_palette(os.path.join(root, "palette.txt"))
+    shared = load_shared(os.path.join(pictures, "shared"), palette)
+    sources = {}
+    for group in sorted(os.listdir(pictures)):
+        folder = os.path.join(pictures, group)
+        if group == "shared" or not os.path.isdir(folder):
+            continue
+        for fn in sorted(os.listdir(folder)):
+            if not fn.endswith(".svg"):
+                continue
+            name = fn[: -len(".svg")]
+            if not name.endswith((".png", ".jpg")):
+                raise BuildError(f"{rel(os.path.join(folder, fn))}: name must end in .png.svg or .jpg.svg")
+            if name in sources:
+                raise BuildError(f"{rel(os.path.join(folder, fn))}: {name} also comes from {rel(sources[name])}")
+            sources[name] = os.path.join(folder, fn)
+
+    pressed_path = os.path.join(pictures, "pressed.txt")
+    pressed = []
+    if os.path.exists(pressed_path):
+        for n, line in enumerate(read_text(pressed_path).splitlines(), 1):
+            name = line.split("#", 1)[0].strip()
+            if not name:
+                continue
+            if not name.endswith(".png") or name not in sources:
+                raise BuildError(f"{rel(pressed_path)}:{n}: '{name}' is not a .png picture with a source")
+            pressed.append(name)
+
+    tasks = []
+    for name, path in sources.items():
+        text, size, box = prepare_svg(path, palette, shared)
+        tasks.append(Task(name, digest("picture", text), rel(path),
+                          lambda out, work, t=text, s=size, src=rel(path): render(t, s, out, src, work)))
+        if name in pressed:
+            ptext = pressed_svg(text, size, box)
+            pname = name[: -len(".png")] + "_p.png"
+            tasks.append(Task(pname, digest("picture", ptext), rel(path) + " (pressed)",
+                              lambda out, work, t=ptext, s=size, src=rel(path): render(t, s, out, src, work)))
+    return tasks
+
+
+# ---------------------------------------------------------------- sounds
+
+
+def encode_mp3(wav, out, source):
+    run(["lame", "--quiet", "-q", "2", "-b", "128", "--resample", "44.1", "-m", "m", wav, out], source)
+
+
+def voice_tasks(root):
+    folder = os.path.join(root, "sounds")
+    voice = json.loads(read_text(os.path.join(folder, "voice.json")))
+    table = os.path.join(folder, "voices.tsv")
+    tasks = []
+    for n, line in enumerate(read_text(table).splitlines(), 1):
+        if not line.strip() or line.startswith("#"):
+            continue
+        parts = line.split("\t")
+        if len(parts) != 2 or not parts[0].endswith(".mp3") or not parts[1].strip():
+            raise BuildError(f"{rel(table)}:{n}: expected 'file.mp3<TAB>words'")
+        name, words = parts[0].strip(), parts[1].strip()
+        source = f"{rel(table)}:{n} ({name})"
+
+        def make(out, work, words=words, source=source):
+            raw, wav = os.path.join(work, "raw.wav"), os.path.join(work, "voice.wav")
+            run(["espeak-ng"] + voice["espeak"] + ["-w", raw, words], source)
+            run(["sox", raw, "-r", str(RATE), "-b", "16", "-c", "1", wav] + voice["sox"], source)
+            encode_mp3(wav, out, source)
+
+        tasks.append(Task(name, digest("voice", json.dumps(voice), words), source, make))
+    return tasks
+
+
+def samples(seconds):
+    return f"{int(round(seconds * RATE))}s"
+
+
+def make_loop(src, out, loop, work, source):
+    """Turns a rendering longer than one loop into one that joins its own start without a seam.
+
+    "wrap": the source holds the loop twice (effects such as reverb ringing over); the second
+    copy, which already carries the first one's tail, is the loop.
+    "crossfade": the loop is src[x, L) followed by src[L, L+x) fading out over src[0, x) fading in.
+    """
+    length = loop["length"]
+    if loop.get("wrap"):
+        run(["sox", src, out, "trim", samples(length), samples(length)], source)
+        return
+    x = loop["crossfade"]
+    body, tail, head, mixed = (os.path.join(work, f"loop_{k}.wav") for k in ("body", "tail", "head", "mix"))
+    run(["sox", src, body, "trim", samples(x), samples(length - x)], source)
+    run(["sox", src, tail, "trim", samples(length), samples(x), "fade", "q", "0", samples(x), samples(x)], source)
+    run(["sox", src, head, "trim", "0", samples(x), "fade", "q", samples(x)], source)
+    run(["sox", "-m", "-v", "1", tail, "-v", "1", head, mixed], source)
+    run(["sox", body, mixed, out], source)
+
+
+def run_recipe(recipe, out, work, source):
+    """Runs the sox argument lists of a recipe: {out} is its result, any other {name} a scratch file."""
+
+    def path(m):
+        return os.path.join(work, m.group(1) + ".wav")
+
+    for step in recipe["sox"]:
+        run(["sox"] + [re.sub(r"\{(\w+)\}", path, str(a)) for a in step], source)
+    # sox makes 48 kHz from nothing unless told; loop lengths count samples at the final rate.
+    wav = os.path.join(work, "rate.wav")
+    run(["sox", os.path.join(work, "out.wav"), "-r", str(RATE), "-b", "16", "-c", "1", wav], source)
+    if "loop" in recipe:
+        looped = os.path.join(work, "looped.wav")
+        make_loop(wav, looped, recipe["loop"], work, source)
+        wav = looped
+    final = os.path.join(work, "final.wav")
+    run(["sox", wav, final] + recipe.get("post", []), source)
+    encode_mp3(final, out, source)
+
+
+def effect_tasks(root):
+    path = os.path.join(root, "sounds", "effects.json")
+    try:
+        recipes = json.loads(read_text(path))
+    except json.JSONDecodeError as e:
+        raise BuildError(f"{rel(path)}: {e}")
+    tasks = []
+    for name, recipe in recipes.items():
+        if name.startswith("_"):
+            continue
+        source = f"{rel(path)} ({name})"
+        tasks.append(Task(name, digest("effect", json.dumps(recipe, sort_keys=True)), source,
+                          lambda out, work, r=recipe, s=source: run_recipe(r, out, work, s)))
+    return tasks
+
+
+NOTE = re.compile(r"([A-G])(#|b)?(-?\d)")
+SEMITONE = {"C": -9, "D": -7, "E": -5, "F": -4, "G": -2, "A": 0, "B": 2}
+
+
+def frequency(note, source):
+    m = NOTE.fullmatch(note)
+    if not m:
+        raise BuildError(f"{source}: '{note}' is not a note such as C5, F#4 or Bb3")
+    semis = SEMITONE[m.group(1)] + {"#": 1, "b": -1, None: 0}[m.group(2)] + 12 * (int(m.group(3)) - 4)
+    return 440.0 * 2 ** (semis / 12)
+
+
+def track_args(track, step, source):
+    """One sox command line playing a track's notes one after the other (':' chains the segments)."""
+    args = []
+    for token in " ".join(track["notes"]).split():
+        note, _, count = token.partition(":")
+        dur = step * float(count or 1)
+        if args:
+            args.append(":")
+        if note == "r":
+            args += ["synth", f"{dur}", "sine", "0", "vol", "0"]
+            continue
+        release = min(dur, track.get("release", dur * 0.6))
+        args += ["synth", f"{dur}", track["wave"], f"{frequency(note, source):.3f}",
+                 "fade", "h", str(track.get("attack", 0.005)), f"{dur}", f"{release}"]
+    return args
+
+
+def music_tasks(root):
+    path = os.path.join(root, "sounds", "music.json")
+    try:
+        music = json.loads(read_text(path))
+    except json.JSONDecodeError as e:
+        raise BuildError(f"{rel(path)}: {e}")
+    source = rel(path)
+    step = 60.0 / music["tempo"] / 2  # one count is an eighth note
+    lengths = []
+    for t in music["tracks"]:
+        counts = sum(float(tok.partition(":")[2] or 1) for tok in " ".join(t["notes"]).split())
+        lengths.append(counts * step)
+    if len({round(x, 6) for x in lengths}) != 1:
+        raise BuildError(f"{source}: tracks differ in length: {', '.join(f'{x:g} s' for x in lengths)}")
+    tracks = [track_args(t, step, source) for t in music["tracks"]]
+
+    def make(out, work):
+        mix = ["sox", "-m"]
+        for i, (t, args) in enumerate(zip(music["tracks"], tracks)):
+            wav = os.path.join(work, f"track{i}.wav")
+            run(["sox", "-n", "-r", str(RATE), "-c", "1", "-b", "16", wav] + args, source)
+            mix += ["-v", str(t.get("volume", 1.0)), wav]
+        twice = os.path.join(work, "twice.wav")
+        run(mix + [twice, "repeat", "1"] + music.get("effects", []), source)
+        looped, final = os.path.join(work, "looped.wav"), os.path.join(work, "final.wav")
+        make_loop(twice, looped, {"length": lengths[0], "wrap": True}, work, source)
+        run(["sox", looped, "-b", "16", final] + music.get("post", []), source)
+        encode_mp3(final, out, source)
+
+    return [Task(music["file"], digest("music", json.dumps(music, sort_keys=True)), source, make)]
+
+
+# ---------------------------------------------------------------- fonts and particles
+
+
+def file_hash(path, source):
+    try:
+        with open(path, "rb") as f:
+            return hashlib.sha256(f.read()).hexdigest()
+    except OSError:
+        return None
+
+
+def font_tasks(root):
+    table = os.path.join(root, "fonts", "fonts.txt")
+    tasks = []
+    for n, line in enumerate(read_text(table).splitlines(), 1):
+        if not line.strip() or line.startswith("#"):
+            continue
+        parts = [p.strip() for p in line.split("|")]
+        if len(parts) != 4:
+            raise BuildError(f"{rel(table)}:{n}: expected 'name | package | font file | licence files'")
+        name, package, font, licences = parts
+        licences = [p.strip() for p in licences.split(",")]
+        source = f"{rel(table)}:{n} ({name})"
+        for p in [font] + licences:
+            if not os.path.isfile(p):
+                raise BuildError(f"{source}: {p} is missing: install the Debian package {package}")
+
+        def copy(out, work, font=font):
+            shutil.copyfile(font, out)
+
+        def licence(out, work, licences=licences, name=name, package=package, font=font):
+            with open(out, "w", encoding="utf-8") as f:
+                f.write(f"{name} is {os.path.basename(font)} from the Debian package {package}, unchanged.\n\n")
+                for p in licences:
+                    f.write(f"==> {p} <==\n")
+                    f.write(read_text(p))
+                    f.write("\n")
+
+        tasks.append(Task(name, digest("font", file_hash(font, source)), source, copy))
+        stem = os.path.splitext(name)[0]
+        tasks.append(Task(stem + ".LICENSE.txt", digest("licence", name, package, font,
+                                                        *(file_hash(p, source) for p in licences)),
+                          source, licence))
+    return tasks
+
+
+def particle_tasks(root, picture_names):
+    folder = os.path.join(root, "particles")
+    tasks = []
+    for fn in sorted(os.listdir(folder)) if os.path.isdir(folder) else []:
+        if not fn.endswith(".plist"):
+            continue
+        path = os.path.join(folder, fn)
+        data = read_text(path)
+        try:
+            top = ET.fromstring(data)
+        except ET.ParseError as e:
+            raise BuildError(f"{rel(path)}: not well-formed XML: {e}")
+        d = top.find("dict") if top.tag == "plist" else None
+        if d is None:
+            raise BuildError(f"{rel(path)}: expected <plist> holding one <dict>")
+        items = list(d)
+        for key, value in zip(items[::2], items[1::2]):
+            if key.tag != "key":
+                raise BuildError(f"{rel(path)}: expected <key>, got <{key.tag}>")
+            if key.text == "textureFileName" and picture_names is not None and value.text not in picture_names:
+                raise BuildError(f"{rel(path)}: texture '{value.text}' has no picture source")
+        tasks.append(Task(fn, digest("particle", data), rel(path),
+                          lambda out, work, p=path: shutil.copyfile(p, out)))
+    return tasks
+
+
+# ---------------------------------------------------------------- the build
+
+
+def collect(root):
+    errors, tasks = [], []
+    pictures = None
+    for make in (picture_tasks, voice_tasks, effect_tasks, music_tasks, font_tasks):
+        try:
+            got = make(root)
+        except BuildError as e:
+            errors.append(str(e))
+            continue
+        if make is picture_tasks:
+            pictures = got
+        tasks += got
+    try:
+        # Without the pictures' list (its error is reported already) textures cannot be checked.
+        tasks += particle_tasks(root, None if pictures is None else {t.name for t in pictures})
+    except BuildError as e:
+        errors.append(str(e))
+    seen = {}
+    for t in tasks:
+        if t.name in seen:
+            errors.append(f"{t.source}: {t.name} is also made from {seen[t.name]}")
+        seen[t.name] = t.source
+    return tasks, errors
+
+
+def build_one(task, out_dir):
+    work = tempfile.mkdtemp(prefix="asset-", dir=os.path.join(out_dir, ".work"))
+    try:
+        # Written beside the result first, so a failed or stopped build never leaves half a file.
+        partial = os.path.join(work, task.name)
+        task.make(partial, work)
+        os.replace(partial, os.path.join(out_dir, task.name))
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def main():
+    ap = argparse.ArgumentParser(description="Build every asset of the game into one directory.")
+    ap.add_argument("--out", required=True, help="directory to build the assets into")
+    ap.add_argument("--jobs", type=int, default=os.cpu_count() or 1, help="tools run at once")
+    ap.add_argument("--verbose", action="store_true", help="name every file made")
+    args = ap.parse_args()
+
+    out_dir = os.path.abspath(args.out)
+    os.makedirs(os.path.join(out_dir, ".work"), exist_ok=True)
+    stamp_path = os.path.join(out_dir, STAMP_FILE)
+    try:
+        with open(stamp_path, encoding="utf-8") as f:
+            stamps = json.load(f)
+    except (OSError, ValueError):
+        stamps = {}
+
+    tasks, errors = collect(HERE)
+    names = {t.name for t in tasks}
+    if not errors:
+        # An output whose source is gone would otherwise linger and hide the loss.
+        for name in [n for n in stamps if n not in names]:
+            try:
+                os.remove(os.path.join(out_dir, name))
+            except FileNotFoundError:
+                pass
+            del stamps[name]
+
+    todo = [t for t in tasks if stamps.get(t.name) != t.key or not os.path.exists(os.path.join(out_dir, t.name))]
+    built = 0
+    with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
+        futures = {pool.submit(build_one, t, out_dir): t for t in todo}
+        for fut in concurrent.futures.as_completed(futures):
+            t = futures[fut]
+            try:
+                fut.result()
+            except BuildError as e:
+                errors.append(str(e))
+                stamps.pop(t.name, None)
+                continue
+            except OSError as e:
+                errors.append(f"{t.source}: {e}")
+                stamps.pop(t.name, None)
+                continue
+            stamps[t.name] = t.key
+            built += 1
+            if args.verbose:
+                print(f"assets: made {t.name}")
+
+    tmp = stamp_path + ".tmp"
+    with open(tmp, "w", encoding="utf-8") as f:
+        json.dump(stamps, f, indent=0, sort_keys=True)
+    os.replace(tmp, stamp_path)
+    shutil.rmtree(os.path.join(out_dir, ".work"), ignore_errors=True)
+
+    print(f"assets: {built} made, {len(tasks) - len(todo)} up to date, {len(errors)} failed ({out_dir})")
+    for e in sorted(errors):
+        print(f"assets: error: {e}", file=sys.stderr)
+    return 1 if errors else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
