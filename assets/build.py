@@ -224,7 +224,7 @@ def render(svg_text, size, out, source, work):
         run(["convert", png, "-background", "white", "-flatten", "-quality", "92", "jpg:" + out], source)
 
 
-def picture_tasks(root):
+def picture_tasks(root, errors):
     pictures = os.path.join(root, "pictures")
     palette = load_palette(os.path.join(root, "palette.txt"))
     shared = load_shared(os.path.join(pictures, "shared"), palette)
@@ -256,7 +256,12 @@ def picture_tasks(root):
 
     tasks = []
     for name, path in sources.items():
-        text, size, box = prepare_svg(path, palette, shared)
+        try:
+            text, size, box = prepare_svg(path, palette, shared)
+        except BuildError as e:
+            # One broken picture is reported without holding up the others.
+            errors.append(str(e))
+            continue
         tasks.append(Task(name, digest("picture", text), rel(path),
                           lambda out, work, t=text, s=size, src=rel(path): render(t, s, out, src, work)))
         if name in pressed:
@@ -499,7 +504,7 @@ def collect(root):
     pictures = None
     for make in (picture_tasks, voice_tasks, effect_tasks, music_tasks, font_tasks):
         try:
-            got = make(root)
+            got = make(root, errors) if make is picture_tasks else make(root)
         except BuildError as e:
             errors.append(str(e))
             continue
