@@ -1,0 +1,80 @@
+#include "headless/RecordingServices.h"
+
+namespace sp {
+
+namespace {
+JsonFields& className(JsonFields& f, const std::string& name) {
+    return name.empty() ? f.null("class") : f.str("class", name);
+}
+} // namespace
+
+void RecordingAudio::playEffect(const std::string& file, bool loop, float, float, float) {
+    m_events.emit("sound", JsonFields().str("file", file).boolean("loop", loop));
+}
+
+void RecordingAudio::stopAllEffects() {
+    m_events.emit("stop_effects");
+}
+
+void RecordingAudio::playBackgroundMusic(const std::string& file, bool loop) {
+    m_events.emit("music", JsonFields().str("file", file).boolean("loop", loop));
+}
+
+void RecordingAudio::stopBackgroundMusic() {
+    m_events.emit("music_stop");
+}
+
+void RecordingPlatform::log(LogPriority priority, std::string_view tag, std::string_view text) {
+    m_events.emit(
+        "log", JsonFields().str("priority", toString(priority)).str("tag", tag).str("text", text));
+}
+
+void RecordingPlatform::openUrl(const std::string& url) {
+    m_events.emit("url", JsonFields().str("url", url));
+}
+
+void RecordingPlatform::startAdsClient() {
+    m_events.emit("ads_start");
+}
+
+void RecordingPlatform::sendMessage(const std::string& text) {
+    m_events.emit("message", JsonFields().str("text", text));
+}
+
+void RecordingPlatform::endApplication(int status) {
+    if (!m_exitStatus) {
+        m_exitStatus = status;
+        m_events.emit("exit", JsonFields().integer("status", status));
+    }
+}
+
+void RecordingStore::setInt(const std::string& key, int value) {
+    m_inner.setInt(key, value);
+    m_events.emit("store", JsonFields().str("key", key).str("type", "int").integer("value", value));
+}
+
+void RecordingStore::setFloat(const std::string& key, float value) {
+    m_inner.setFloat(key, value);
+    m_events.emit("store", JsonFields().str("key", key).str("type", "float").num("value", value));
+}
+
+void RecordingStore::setBool(const std::string& key, bool value) {
+    m_inner.setBool(key, value);
+    m_events.emit("store",
+                  JsonFields().str("key", key).str("type", "bool").boolean("value", value));
+}
+
+void RecordingDirectorObserver::sceneChanged(const char* op, const std::string& name,
+                                             double fadeSec) {
+    JsonFields f;
+    f.str("op", op);
+    className(f, name).num("fade", fadeSec);
+    m_events.emit("scene", f);
+}
+
+void RecordingDirectorObserver::transitionEnded(const std::string& name) {
+    JsonFields f;
+    m_events.emit("transition_end", className(f, name));
+}
+
+} // namespace sp

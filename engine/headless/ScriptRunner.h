@@ -1,0 +1,50 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+namespace sp {
+
+class Application;
+class Engine;
+class EventLog;
+class RecordingPlatform;
+class Screenshooter;
+class SettingsStore;
+
+/// What the script runner drives and reads.
+struct ScriptHost {
+    Engine& engine;
+    Application& app;
+    EventLog& events;
+    /// The store the game writes through (its writes are reported).
+    SettingsStore& store;
+    RecordingPlatform& platform;
+    /// Null where no renderer exists: `screenshot` then fails with a script error.
+    Screenshooter* screenshooter = nullptr;
+};
+
+/// Runs a script of commands on the game (one a line; see the runner's contract): launches
+/// the game at time 0, then carries out each command, advancing the virtual clock only through
+/// `wait`, `frames` and `drag`.
+class ScriptRunner {
+  public:
+    explicit ScriptRunner(ScriptHost host) : m_host(host) {}
+
+    /// Returns the exit status: 0 at the end of the script, on `quit` or when the game ends
+    /// itself; 2 after a script error, reported on `err` as "sugarplum: script:LINE: WHAT",
+    /// with nothing run after that line; 1 when the game cannot start.
+    int run(std::istream& script, std::ostream& err);
+
+    /// Frames needed for `seconds` of game time, rounded to the nearest whole frame.
+    static long long framesFor(double seconds);
+
+  private:
+    /// Carries out one command; returns an error text, empty on success.
+    std::string execute(const std::string& line, bool& quit);
+    void runFrames(long long count);
+
+    ScriptHost m_host;
+};
+
+} // namespace sp

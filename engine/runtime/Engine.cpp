@@ -1,0 +1,59 @@
+#include "runtime/Engine.h"
+
+#include "action/Action.h"
+#include "scene/Node.h"
+#include "scene/Scene.h"
+#include "services/Platform.h"
+
+namespace sp {
+
+Engine::Engine(EngineServices services, std::string assetsDir)
+    : m_services(services), m_assets(std::move(assetsDir), services.platform),
+      m_textures(m_assets, services.images, services.platform),
+      m_director(std::make_unique<Director>(*this)),
+      m_input(std::make_unique<InputDispatcher>(*m_director)) {}
+
+Engine::~Engine() {
+    // Scenes go before the dispatcher their nodes unregister from.
+    m_director.reset();
+    clearGraveyard();
+}
+
+Logger& Engine::log() {
+    return m_services.platform;
+}
+
+std::uint64_t Engine::frame() const {
+    return m_director ? m_director->frame() : 0;
+}
+
+void Engine::bury(std::unique_ptr<Node> node) {
+    if (node) {
+        m_deadNodes.push_back(std::move(node));
+    }
+}
+
+void Engine::bury(std::unique_ptr<Action> action) {
+    if (action) {
+        m_deadActions.push_back(std::move(action));
+    }
+}
+
+void Engine::clearGraveyard() {
+    // Destroying a node can bury more (its actions); repeat until nothing is left.
+    bool releasedScene = false;
+    while (!m_deadNodes.empty() || !m_deadActions.empty()) {
+        auto nodes = std::move(m_deadNodes);
+        auto actions = std::move(m_deadActions);
+        for (const auto& n : nodes) {
+            releasedScene = releasedScene || n->kind() == NodeKind::Scene;
+        }
+        nodes.clear();
+        actions.clear();
+    }
+    if (releasedScene) {
+        m_textures.releaseUnused();
+    }
+}
+
+} // namespace sp

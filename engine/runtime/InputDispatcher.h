@@ -1,0 +1,80 @@
+#pragma once
+
+#include "base/Vec2.h"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace sp {
+
+class Director;
+class Node;
+
+/// One finger (or the mouse) at a point in design coordinates.
+struct Touch {
+    int id = 0;
+    Vec2 location;
+};
+
+/// Handlers of one touch at a time. `onBegan` claims the touch by returning true; the moved
+/// and ended events of a claimed touch go to this listener only.
+struct TouchListener {
+    std::function<bool(const Touch&)> onBegan;
+    std::function<void(const Touch&)> onMoved;
+    std::function<void(const Touch&)> onEnded;
+    std::function<void(const Touch&)> onCancelled;
+    /// A claimed touch is not offered to the listeners below.
+    bool swallow = true;
+};
+
+enum class KeyCode { Back, Other };
+
+/// A released key. `name` is the key's name for other keys ("a", "space", "enter").
+struct KeyEvent {
+    KeyCode code = KeyCode::Other;
+    std::string name;
+};
+
+/// Delivers touches and keys to the listeners of the running scene. Priority follows the
+/// scene graph: what is drawn on top is asked first. Nothing is delivered during a fade.
+class InputDispatcher {
+  public:
+    explicit InputDispatcher(Director& director) : m_director(director) {}
+
+    void addTouchListener(Node* node, TouchListener listener);
+    void addKeyListener(Node* node, std::function<void(const KeyEvent&)> onReleased);
+    void removeKeyListener(Node* node);
+    /// Forgets every listener of `node` (called when it is destroyed).
+    void removeListeners(Node* node);
+
+    void touchBegan(const Touch& touch);
+    void touchMoved(const Touch& touch);
+    void touchEnded(const Touch& touch);
+    void keyReleased(const KeyEvent& key);
+
+  private:
+    struct Entry {
+        Node* node;
+        TouchListener listener;
+        std::uint64_t serial;
+    };
+    struct Claim {
+        int touchId;
+        std::uint64_t serial;
+    };
+
+    bool accepting() const;
+    Entry* findBySerial(std::uint64_t serial);
+    /// The touch listeners of the running scene, top-most first.
+    std::vector<std::uint64_t> listenersByPriority() const;
+
+    Director& m_director;
+    std::vector<Entry> m_touch;
+    std::map<Node*, std::function<void(const KeyEvent&)>> m_keys;
+    std::vector<Claim> m_claims;
+    std::uint64_t m_serials = 0;
+};
+
+} // namespace sp

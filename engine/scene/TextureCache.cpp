@@ -1,0 +1,42 @@
+#include "scene/TextureCache.h"
+
+#include "base/Log.h"
+#include "services/AssetResolver.h"
+
+namespace sp {
+
+TexturePtr TextureCache::get(const std::string& name) {
+    if (auto it = m_textures.find(name); it != m_textures.end()) {
+        return it->second;
+    }
+    auto texture = std::make_shared<Texture>();
+    texture->name = name;
+    std::optional<LoadedImage> image;
+    if (auto path = m_assets.resolve(name)) {
+        image = m_loader.load(*path);
+        if (!image) {
+            m_log.log(LogPriority::Error, "assets", "missing or unreadable picture: " + name);
+        }
+    }
+    if (image) {
+        texture->size = image->size;
+        texture->pixels = std::move(image->pixels);
+    } else {
+        texture->size = kPlaceholderSize;
+        texture->placeholder = true;
+    }
+    m_textures.emplace(name, texture);
+    return texture;
+}
+
+void TextureCache::releaseUnused() {
+    std::erase_if(m_textures, [this](const auto& entry) {
+        const bool unused = entry.second.use_count() == 1;
+        if (unused && m_onRelease) {
+            m_onRelease(entry.first);
+        }
+        return unused;
+    });
+}
+
+} // namespace sp

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "scene/Texture.h"
+
+#include <functional>
+#include <map>
+#include <string>
+
+namespace sp {
+
+class AssetResolver;
+class ImageLoader;
+class Logger;
+
+/// Pictures by file name. A picture loads once and is shared; a missing or unreadable one is
+/// logged with its name and replaced by a placeholder, so the game keeps running.
+class TextureCache {
+  public:
+    /// Size of the placeholder drawn for a picture that cannot be read.
+    static constexpr Size kPlaceholderSize{64, 64};
+
+    TextureCache(AssetResolver& assets, ImageLoader& loader, Logger& log)
+        : m_assets(assets), m_loader(loader), m_log(log) {}
+
+    TexturePtr get(const std::string& name);
+    /// Releases the pictures that no sprite uses any more, telling the release listener.
+    void releaseUnused();
+    /// Told the name of each released picture (a renderer drops its pixels).
+    void setReleaseListener(std::function<void(const std::string&)> listener) {
+        m_onRelease = std::move(listener);
+    }
+    std::size_t size() const { return m_textures.size(); }
+
+  private:
+    AssetResolver& m_assets;
+    ImageLoader& m_loader;
+    Logger& m_log;
+    std::map<std::string, std::shared_ptr<Texture>> m_textures;
+    std::function<void(const std::string&)> m_onRelease;
+};
+
+} // namespace sp

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace sp {
+
+class Application;
+class Engine;
+class Screenshooter;
+class TextMeasurer;
+
+namespace sdl {
+
+/// How the window build starts.
+struct WindowOptions {
+    std::string assetsDir;
+    std::string storePath;
+    std::optional<std::uint32_t> seed;
+    /// Where the player's input is written as a script; empty: not recorded.
+    std::string recordPath;
+    bool stats = false;
+};
+
+/// Creates the game's application object once the engine exists (the start-up hook).
+using StartUp = std::function<std::unique_ptr<Application>(Engine&)>;
+
+/// Runs the game in a window until it ends; returns the exit status.
+int runWindow(const WindowOptions& options, const StartUp& startUp);
+
+/// Measures label texts with the real fonts (needs no display).
+std::unique_ptr<TextMeasurer> makeTextMeasurer();
+
+/// Renders frames off-screen for the script runner's `screenshot` (needs no display).
+std::unique_ptr<Screenshooter> makeScreenshooter(Engine& engine);
+
+} // namespace sdl
+} // namespace sp

@@ -1,0 +1,34 @@
+#include "app/AppDelegate.h"
+
+#include "app/MusicState.h"
+#include "app/SplashScene.h"
+#include "runtime/Engine.h"
+#include "scene/Scene.h"
+#include "services/Platform.h"
+
+namespace sugarplum {
+
+AppDelegate::AppDelegate(sp::Engine& engine) : m_engine(engine) {
+    setMusicState(1);
+}
+
+bool AppDelegate::applicationDidFinishLaunching() {
+    sp::Director& director = m_engine.director();
+    m_engine.platform().startAdsClient();
+    director.setDisplayStats(false);
+    director.setDesignResolution({1096, 640}, sp::ResolutionPolicy::ExactFit);
+    director.setAnimationInterval(1.0 / 60.0);
+    director.runWithScene(SplashScene::createScene(m_engine));
+    return true;
+}
+
+// Audio is left alone on both notifications.
+void AppDelegate::applicationDidEnterBackground() {
+    m_engine.director().stopAnimation();
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+    m_engine.director().startAnimation();
+}
+
+} // namespace sugarplum

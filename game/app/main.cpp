@@ -1,0 +1,179 @@
+// The sugarplum binary: the game in a window, or headless under a script (--headless).
+
+#include "app/StartUp.h"
+#include "headless/EventLog.h"
+#include "headless/RecordingServices.h"
+#include "headless/Screenshooter.h"
+#include "headless/ScriptRunner.h"
+#include "runtime/Application.h"
+#include "runtime/Engine.h"
+#include "sdl/Backend.h"
+#include "services/ImageHeaderLoader.h"
+#include "services/MemorySettingsStore.h"
+#include "services/SqliteSettingsStore.h"
+#include "services/TextMeasurer.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+struct Options {
+    bool headless = false;
+    std::string script;
+    std::string store;
+    std::optional<std::uint32_t> seed;
+    std::string assets;
+    std::string record;
+    bool stats = false;
+};
+
+constexpr const char* kUsage =
+    "usage: sugarplum [--headless] [--script FILE|-] [--store PATH] [--seed N]\n"
+    "                 [--assets DIR] [--record FILE] [--stats]\n";
+
+int usageError(const std::string& what) {
+    std::cerr << "sugarplum: " << what << "\n" << kUsage;
+    return 2;
+}
+
+std::optional<Options> parse(int argc, char** argv, int& status) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) {
+                status = usageError(arg + " needs a value");
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        std::string seed;
+        if (arg == "--headless") {
+            o.headless = true;
+        } else if (arg == "--stats") {
+            o.stats = true;
+        } else if (arg == "--script") {
+            if (!value(o.script)) {
+                return std::nullopt;
+            }
+        } else if (arg == "--store") {
+            if (!value(o.store)) {
+                return std::nullopt;
+            }
+        } else if (arg == "--assets") {
+            if (!value(o.assets)) {
+                return std::nullopt;
+            }
+        } else if (arg == "--record") {
+            if (!value(o.record)) {
+                return std::nullopt;
+            }
+        } else if (arg == "--seed") {
+            if (!value(seed)) {
+                return std::nullopt;
+            }
+            std::uint32_t n = 0;
+            auto [p, ec] = std::from_chars(seed.data(), seed.data() + seed.size(), n);
+            if (ec != std::errc() || p != seed.data() + seed.size()) {
+                status = usageError("--seed takes a whole number from 0 to 4294967295");
+                return std::nullopt;
+            }
+            o.seed = n;
+        } else if (arg == "--help" || arg == "-h") {
+            std::cout << kUsage;
+            status = 0;
+            return std::nullopt;
+        } else {
+            status = usageError("unknown option " + arg);
+            return std::nullopt;
+        }
+    }
+    if (o.headless && o.script.empty()) {
+        status = usageError("--headless needs --script FILE (or - for standard input)");
+        return std::nullopt;
+    }
+    if (!o.headless && !o.script.empty()) {
+        status = usageError("--script goes with --headless");
+        return std::nullopt;
+    }
+    return o;
+}
+
+std::string defaultAssetsDir(const char* argv0) {
+    std::error_code ec;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) {
+        self = std::filesystem::absolute(argv0, ec);
+    }
+    return (self.parent_path() / "assets").string();
+}
+
+int runHeadless(const Options& o) {
+    std::ifstream file;
+    std::istream* script = &std::cin;
+    if (o.script != "-") {
+        file.open(o.script);
+        if (!file) {
+            std::cerr << "sugarplum: cannot read the script " << o.script << "\n";
+            return 2;
+        }
+        script = &file;
+    }
+
+    sp::Engine* engine = nullptr;
+    sp::EventLog events(std::cout, [&engine] { return engine ? engine->director().time() : 0.0; });
+    sp::RecordingPlatform platform(events, o.seed.value_or(1));
+    sp::RecordingAudio audio(events);
+    std::unique_ptr<sp::SettingsStore> rawStore;
+    if (o.store.empty()) {
+        rawStore = std::make_unique<sp::MemorySettingsStore>();
+    } else {
+        rawStore = std::make_unique<sp::SqliteSettingsStore>(o.store, platform);
+    }
+    sp::RecordingStore store(*rawStore, events);
+    sp::ImageHeaderLoader images;
+    std::unique_ptr<sp::TextMeasurer> text = sp::sdl::makeTextMeasurer();
+
+    sp::Engine theEngine({audio, store, platform, images, *text}, o.assets);
+    engine = &theEngine;
+    sp::RecordingDirectorObserver observer(events);
+    theEngine.director().setObserver(&observer);
+    std::unique_ptr<sp::Application> app = sugarplum::startUp(theEngine);
+    std::unique_ptr<sp::Screenshooter> shooter = sp::sdl::makeScreenshooter(theEngine);
+    sp::ScriptRunner runner({theEngine, *app, events, store, platform, shooter.get()});
+    return runner.run(*script, std::cerr);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    int status = 0;
+    std::optional<Options> options = parse(argc, argv, status);
+    if (!options) {
+        return status;
+    }
+    if (options->assets.empty()) {
+        options->assets = defaultAssetsDir(argv[0]);
+    }
+    if (!std::filesystem::is_directory(options->assets)) {
+        std::cerr << "sugarplum: the assets directory " << options->assets
+                  << " is missing (build the game, or name it with --assets DIR)\n";
+        return 1;
+    }
+    if (options->headless) {
+        return runHeadless(*options);
+    }
+    sp::sdl::WindowOptions window{options->assets, options->store, options->seed, options->record,
+                                  options->stats};
+    return sp::sdl::runWindow(window,
+                              [](sp::Engine& engine) { return sugarplum::startUp(engine); });
+}

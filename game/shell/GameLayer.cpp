@@ -1,0 +1,74 @@
+#include "shell/GameLayer.h"
+
+#include "action/Actions.h"
+#include "menus/Home.h"
+#include "scene/Sprite.h"
+#include "services/AudioEngine.h"
+#include "shell/PrivateMessage.h"
+#include "shell/SceneTable.h"
+
+namespace sugarplum {
+
+bool GameLayer::init() {
+    const SceneRules& rules = rulesFor(className());
+    if (!rules.interstitial.empty()) {
+        sendMessage(std::string(rules.interstitial));
+    }
+    sp::TouchListener listener;
+    listener.swallow = true;
+    listener.onBegan = [this](const sp::Touch& t) { return onTouchBegan(t); };
+    listener.onMoved = [this](const sp::Touch& t) { onTouchMoved(t); };
+    listener.onEnded = [this](const sp::Touch& t) { onTouchEnded(t); };
+    engine().input().addTouchListener(this, std::move(listener));
+    setKeyboardEnabled(true);
+    return build();
+}
+
+void GameLayer::onKeyReleased(const sp::KeyEvent& key) {
+    if (key.code != sp::KeyCode::Back || m_backKeyGuard) {
+        return;
+    }
+    m_backKeyGuard = true;
+    const SceneRules& rules = rulesFor(className());
+    playEffect("m_click.mp3");
+    if (rules.backStopsEffects) {
+        stopAllEffects();
+    }
+    goTo(&Home::createScene, rules.backCleansUp);
+    runAction(
+        sp::act::sequence(sp::act::delay(1.0), sp::act::call([this] { m_backKeyGuard = false; })));
+}
+
+void GameLayer::goTo(SceneFactory target, bool cleanUp, double fadeSec) {
+    if (cleanUp) {
+        cleanup();
+    }
+    engine().director().replaceScene(target(engine()), fadeSec);
+}
+
+void GameLayer::leaveByButton(SceneFactory target) {
+    stopAllEffects();
+    playEffect("m_menuClick.mp3");
+    goTo(target);
+}
+
+sp::Sprite* GameLayer::addSprite(const std::string& file, sp::Vec2 position, int z,
+                                 sp::Node* parent) {
+    auto* sprite = (parent ? parent : this)->addChild(sp::Sprite::create(engine(), file), z);
+    sprite->setPosition(position);
+    return sprite;
+}
+
+void GameLayer::playEffect(const std::string& file, bool loop) {
+    engine().audio().playEffect(file, loop);
+}
+
+void GameLayer::stopAllEffects() {
+    engine().audio().stopAllEffects();
+}
+
+void GameLayer::sendMessage(const std::string& message) {
+    privateMessage(engine(), message);
+}
+
+} // namespace sugarplum

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "base/Vec2.h"
+#include "runtime/InputDispatcher.h"
+#include "scene/Layer.h"
+#include "shell/SceneFactory.h"
+
+#include <string>
+
+namespace sp {
+class Sprite;
+}
+
+namespace sugarplum {
+
+/// The frame every activity scene and the chooser is built in: the interstitial message of its
+/// class, one touch listener (one touch at a time, swallowing), the back key with its
+/// one-second guard, and the members every game layer shares.
+class GameLayer : public sp::Layer {
+  public:
+    using sp::Layer::Layer;
+
+    /// The build step: the frame, then the scene's own content (`build`).
+    bool init();
+
+    void onKeyReleased(const sp::KeyEvent& key) override;
+
+  protected:
+    /// Builds the scene's content; false fails the build.
+    virtual bool build() = 0;
+    /// Whether to claim the touch; a claimed touch's moves and end follow.
+    virtual bool onTouchBegan(const sp::Touch&) { return false; }
+    virtual void onTouchMoved(const sp::Touch&) {}
+    virtual void onTouchEnded(const sp::Touch&) {}
+
+    /// Replaces the running scene by a new one from `target` through a fade of `fadeSec`,
+    /// cleaning up this layer first when `cleanUp` says so.
+    void goTo(SceneFactory target, bool cleanUp = true, double fadeSec = 1.0);
+    /// Stops all sound effects, plays the menu click, cleans up and fades to `target`: how the
+    /// scenes' own home and play-again buttons leave.
+    void leaveByButton(SceneFactory target);
+
+    /// A sprite of `file` at `position`, added to `parent` (this layer by default) at `z`.
+    sp::Sprite* addSprite(const std::string& file, sp::Vec2 position, int z = 0,
+                          sp::Node* parent = nullptr);
+    void playEffect(const std::string& file, bool loop = false);
+    void stopAllEffects();
+    void sendMessage(const std::string& message);
+
+    // The frame members.
+    bool m_backKeyGuard = false;
+    /// The scene's busy flag: set while an item is held or an animation runs.
+    bool m_inputLock = false;
+    std::string m_coinFont = "f_DalelandsUncialCondensed.otf";
+    sp::Vec2 m_coinPlatePosition{548, 590};
+    std::string m_labelFont = "f_MarkerFelt.ttf";
+};
+
+} // namespace sugarplum

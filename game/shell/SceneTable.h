@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string_view>
+
+namespace sugarplum {
+
+/// What the shared scene frame does differently per layer class.
+struct SceneRules {
+    std::string_view className;
+    /// Sent through privateMessage when the layer is built; empty: none.
+    std::string_view interstitial;
+    /// The back key stops all sound effects (the click just started included).
+    bool backStopsEffects;
+    /// The back key cleans up the layer, so the scene freezes while it fades out.
+    bool backCleansUp;
+};
+
+/// The rules of `className`; a class not in the table gets no message and a plain back key.
+const SceneRules& rulesFor(std::string_view className);
+
+} // namespace sugarplum
