@@ -1,0 +1,77 @@
+#pragma once
+
+#include "base/Log.h"
+#include "services/SettingsStore.h"
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <variant>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace sp {
+
+/// The settings store kept in an SQLite file: one table of typed values, every write committed
+/// and synced before the call returns. Reads are served from an in-memory copy of the table, and
+/// writing the value already stored (same type, same value) touches no disk.
+///
+/// Never throws. A file that is not a readable store (not SQLite, corrupt, another schema) is
+/// renamed to "<path>.unreadable-<N>" (first free N, with its "-wal"/"-shm" companions), reported
+/// as an error, and the store starts empty at the original path. Where no file can be used at all,
+/// the values live in memory only, so play goes on. Messages go to the logger with tag "store".
+class SqliteSettingsStore final : public SettingsStore {
+  public:
+    /// Opens or creates the store at `path`, creating its directory if missing. `logger` must
+    /// outlive the store.
+    SqliteSettingsStore(std::filesystem::path path, Logger& logger);
+    ~SqliteSettingsStore() override;
+    SqliteSettingsStore(const SqliteSettingsStore&) = delete;
+    SqliteSettingsStore& operator=(const SqliteSettingsStore&) = delete;
+
+    int getInt(const std::string& key, int defaultValue = 0) override;
+    float getFloat(const std::string& key, float defaultValue = 0.0f) override;
+    bool getBool(const std::string& key, bool defaultValue = false) override;
+
+    void setInt(const std::string& key, int value) override { write(key, value); }
+    void setFloat(const std::string& key, float value) override { write(key, value); }
+    void setBool(const std::string& key, bool value) override { write(key, value); }
+
+    /// False when no file could be used and the values live in memory only.
+    bool isPersistent() const { return m_db != nullptr; }
+    /// Rows written to the file since the store was opened, as SQLite counts them; a write of the
+    /// value already stored adds none.
+    long long writtenRows() const;
+
+  private:
+    using Value = std::variant<int, float, bool>;
+    enum class OpenResult { Ok, Unreadable, Failed };
+
+    void open();
+    OpenResult tryOpen(std::string& problem);
+    OpenResult checkSchema(std::string& problem, bool& fresh);
+    OpenResult loadValues(std::string& problem);
+    bool moveAside(std::filesystem::path& aside, std::error_code& error);
+    void closeDb();
+
+    template <typename T> T read(const std::string& key, T defaultValue) const;
+    void write(const std::string& key, Value value);
+    void saveUnsaved();
+    bool save(const std::string& key, const Value& value);
+    void logError(const std::string& text);
+
+    std::filesystem::path m_path;
+    Logger& m_logger;
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_upsert = nullptr;
+    std::unordered_map<std::string, Value> m_values;
+    /// Keys whose current value failed to reach the file; they are written again with the next
+    /// write, even one of an unchanged value.
+    std::set<std::string> m_unsaved;
+    /// Set while writes fail, so a full disk is reported once rather than at every write.
+    bool m_failing = false;
+};
+
+} // namespace sp
