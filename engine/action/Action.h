@@ -11,7 +11,7 @@ class Node;
 /// back in `dt` the time it did not use, so the next step of a sequence starts in the same
 /// frame with the left-over time and chains keep exact time.
 class Action {
-  public:
+public:
     virtual ~Action() = default;
 
     /// Binds the action to its node and takes the node's current state as the starting point.
@@ -27,10 +27,10 @@ class Action {
     virtual void cancel() { m_cancelled = true; }
     bool isCancelled() const { return m_cancelled; }
 
-  protected:
+protected:
     Node& target() const { return *m_target; }
 
-  private:
+private:
     Node* m_target = nullptr;
     bool m_cancelled = false;
 };
@@ -41,25 +41,25 @@ inline constexpr double kTimeEpsilon = 1e-6;
 
 /// An action that changes its node over a duration through `update(progress)`.
 class IntervalAction : public Action {
-  public:
+public:
     explicit IntervalAction(double durationSec) : m_duration(durationSec) {}
 
     void start(Node& target) override;
     bool step(double& dt) override;
     double duration() const override { return m_duration; }
 
-  protected:
+protected:
     /// Sets the node's state at `progress` from 0 to 1.
     virtual void update(float progress) = 0;
 
-  private:
+private:
     double m_duration;
     double m_elapsed = 0.0;
 };
 
 /// An action that does its work at once and uses no time.
 class InstantAction : public Action {
-  public:
+public:
     bool step(double&) override {
         if (!isCancelled()) {
             execute();
@@ -68,7 +68,7 @@ class InstantAction : public Action {
     }
     double duration() const override { return 0.0; }
 
-  protected:
+protected:
     virtual void execute() = 0;
 };
 

@@ -8,14 +8,14 @@ namespace sp {
 
 /// Runs its steps one after another; left-over time flows into the next step.
 class Sequence final : public Action {
-  public:
+public:
     explicit Sequence(std::vector<ActionPtr> steps) : m_steps(std::move(steps)) {}
     void start(Node& target) override;
     bool step(double& dt) override;
     double duration() const override;
     void cancel() override;
 
-  private:
+private:
     std::vector<ActionPtr> m_steps;
     std::size_t m_index = 0;
     bool m_stepStarted = false;
@@ -23,14 +23,14 @@ class Sequence final : public Action {
 
 /// Runs its inner action `times` times (or forever when `times` is 0).
 class Repeat final : public Action {
-  public:
+public:
     Repeat(ActionPtr inner, unsigned times) : m_inner(std::move(inner)), m_times(times) {}
     void start(Node& target) override;
     bool step(double& dt) override;
     double duration() const override;
     void cancel() override;
 
-  private:
+private:
     ActionPtr m_inner;
     unsigned m_times;
     unsigned m_done = 0;
@@ -38,14 +38,14 @@ class Repeat final : public Action {
 
 /// Runs its parts at the same time; ends when the longest has ended.
 class Spawn final : public Action {
-  public:
+public:
     explicit Spawn(std::vector<ActionPtr> parts) : m_parts(std::move(parts)) {}
     void start(Node& target) override;
     bool step(double& dt) override;
     double duration() const override;
     void cancel() override;
 
-  private:
+private:
     std::vector<ActionPtr> m_parts;
     std::vector<bool> m_running;
 };

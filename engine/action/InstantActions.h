@@ -8,17 +8,17 @@ namespace sp {
 
 /// Calls a function; inside a sequence it runs in the frame its predecessor ends.
 class CallFunc final : public InstantAction {
-  public:
+public:
     explicit CallFunc(std::function<void()> fn) : m_fn(std::move(fn)) {}
 
-  protected:
+protected:
     void execute() override {
         if (m_fn) {
             m_fn();
         }
     }
 
-  private:
+private:
     std::function<void()> m_fn;
 };
 

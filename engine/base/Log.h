@@ -24,7 +24,7 @@ inline const char* toString(LogPriority priority) {
 
 /// Where log lines go; the platform provides one.
 class Logger {
-  public:
+public:
     virtual ~Logger() = default;
     virtual void log(LogPriority priority, std::string_view tag, std::string_view text) = 0;
 };

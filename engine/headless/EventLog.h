@@ -9,7 +9,7 @@ namespace sp {
 
 /// Builds the fields of one JSON event line.
 class JsonFields {
-  public:
+public:
     JsonFields& str(std::string_view key, std::string_view value);
     JsonFields& null(std::string_view key);
     JsonFields& num(std::string_view key, double value);
@@ -23,19 +23,19 @@ class JsonFields {
     /// At most three decimals, trailing zeros dropped, no negative zero.
     static std::string number(double value);
 
-  private:
+private:
     void key(std::string_view k);
     std::string m_text;
 };
 
 /// Prints the runner's events, one JSON object a line, flushed as it is printed.
 class EventLog {
-  public:
+public:
     EventLog(std::ostream& out, std::function<double()> clock)
         : m_out(out), m_clock(std::move(clock)) {}
     void emit(std::string_view ev, const JsonFields& fields = {});
 
-  private:
+private:
     std::ostream& m_out;
     std::function<double()> m_clock;
 };

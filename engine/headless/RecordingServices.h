@@ -14,7 +14,7 @@ namespace sp {
 
 /// Audio without a device: every call becomes an event.
 class RecordingAudio final : public AudioEngine {
-  public:
+public:
     explicit RecordingAudio(EventLog& events) : m_events(events) {}
     void playEffect(const std::string& file, bool loop, float pitch, float pan,
                     float gain) override;
@@ -22,14 +22,14 @@ class RecordingAudio final : public AudioEngine {
     void playBackgroundMusic(const std::string& file, bool loop) override;
     void stopBackgroundMusic() override;
 
-  private:
+private:
     EventLog& m_events;
 };
 
 /// The platform as the script runner plays it: links, messages, the ads client, the end and
 /// the log become events; randomness comes from a seeded source.
 class RecordingPlatform final : public Platform {
-  public:
+public:
     RecordingPlatform(EventLog& events, std::uint32_t seed) : m_events(events), m_random(seed) {}
     void log(LogPriority priority, std::string_view tag, std::string_view text) override;
     void openUrl(const std::string& url) override;
@@ -41,7 +41,7 @@ class RecordingPlatform final : public Platform {
     /// The status the game ended with, once it has.
     std::optional<int> exitStatus() const { return m_exitStatus; }
 
-  private:
+private:
     EventLog& m_events;
     UniformRandom m_random;
     std::optional<int> m_exitStatus;
@@ -49,7 +49,7 @@ class RecordingPlatform final : public Platform {
 
 /// Reports every write of the store it wraps, once the write has returned (is durable).
 class RecordingStore final : public SettingsStore {
-  public:
+public:
     RecordingStore(SettingsStore& inner, EventLog& events) : m_inner(inner), m_events(events) {}
     int getInt(const std::string& key, int d) override { return m_inner.getInt(key, d); }
     float getFloat(const std::string& key, float d) override { return m_inner.getFloat(key, d); }
@@ -58,19 +58,19 @@ class RecordingStore final : public SettingsStore {
     void setFloat(const std::string& key, float value) override;
     void setBool(const std::string& key, bool value) override;
 
-  private:
+private:
     SettingsStore& m_inner;
     EventLog& m_events;
 };
 
 /// Turns the director's scene changes into events.
 class RecordingDirectorObserver final : public DirectorObserver {
-  public:
+public:
     explicit RecordingDirectorObserver(EventLog& events) : m_events(events) {}
     void sceneChanged(const char* op, const std::string& className, double fadeSec) override;
     void transitionEnded(const std::string& className) override;
 
-  private:
+private:
     EventLog& m_events;
 };
 

@@ -8,7 +8,7 @@ class Director;
 
 /// Renders the current frame as the window would show it (1096 x 640) into a PNG file.
 class Screenshooter {
-  public:
+public:
     virtual ~Screenshooter() = default;
     /// Returns false with `error` set when the file could not be written.
     virtual bool capture(Director& director, const std::string& pngPath, std::string& error) = 0;

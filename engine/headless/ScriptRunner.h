@@ -28,7 +28,7 @@ struct ScriptHost {
 /// the game at time 0, then carries out each command, advancing the virtual clock only through
 /// `wait`, `frames` and `drag`.
 class ScriptRunner {
-  public:
+public:
     explicit ScriptRunner(ScriptHost host) : m_host(host) {}
 
     /// Returns the exit status: 0 at the end of the script, on `quit` or when the game ends
@@ -39,7 +39,7 @@ class ScriptRunner {
     /// Frames needed for `seconds` of game time, rounded to the nearest whole frame.
     static long long framesFor(double seconds);
 
-  private:
+private:
     /// Carries out one command; returns an error text, empty on success.
     std::string execute(const std::string& line, bool& quit);
     void runFrames(long long count);

@@ -4,7 +4,7 @@ namespace sp {
 
 /// The game's application object: the platform tells it of launch, background and foreground.
 class Application {
-  public:
+public:
     virtual ~Application() = default;
     /// Launching has finished; returns whether the game could start.
     virtual bool applicationDidFinishLaunching() = 0;

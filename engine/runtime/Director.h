@@ -15,7 +15,7 @@ class Scene;
 
 /// Told of every scene change as it is requested, and of the end of each fade.
 class DirectorObserver {
-  public:
+public:
     virtual ~DirectorObserver() = default;
     /// `op` is "run", "replace", "push" or "pop"; `className` names the layer class of the scene
     /// that becomes the running one (empty for a scene without layer).
@@ -32,7 +32,7 @@ enum class ResolutionPolicy { ExactFit };
 /// once, the old one keeps running until the fade ends and is then destroyed; no input reaches
 /// either until then. A push pauses the scene below; a pop resumes it.
 class Director {
-  public:
+public:
     explicit Director(Engine& engine);
     ~Director();
 
@@ -72,7 +72,7 @@ class Director {
     /// Game seconds: frames run times the frame interval.
     double time() const { return m_time; }
 
-  private:
+private:
     struct Fade {
         std::unique_ptr<Scene> outgoing;
         double duration = 0.0;

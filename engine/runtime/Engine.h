@@ -32,7 +32,7 @@ struct EngineServices {
 /// One running game: the director with its scenes, input, textures and the services. Every node
 /// is made for one engine and reaches it through `Node::engine()`; nothing is global.
 class Engine {
-  public:
+public:
     Engine(EngineServices services, std::string assetsDir);
     ~Engine();
     Engine(const Engine&) = delete;
@@ -59,7 +59,7 @@ class Engine {
     void bury(std::unique_ptr<Action> action);
     void clearGraveyard();
 
-  private:
+private:
     EngineServices m_services;
     AssetResolver m_assets;
     TextureCache m_textures;

@@ -40,7 +40,7 @@ struct KeyEvent {
 /// Delivers touches and keys to the listeners of the running scene. Priority follows the
 /// scene graph: what is drawn on top is asked first. Nothing is delivered during a fade.
 class InputDispatcher {
-  public:
+public:
     explicit InputDispatcher(Director& director) : m_director(director) {}
 
     void addTouchListener(Node* node, TouchListener listener);
@@ -54,7 +54,7 @@ class InputDispatcher {
     void touchEnded(const Touch& touch);
     void keyReleased(const KeyEvent& key);
 
-  private:
+private:
     struct Entry {
         Node* node;
         TouchListener listener;

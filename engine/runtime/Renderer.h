@@ -21,7 +21,7 @@ struct FrameStats {
 /// Draws what the scene graph walk hands it, in design points (1096 x 640, y up); the backend
 /// maps design points to its pixels.
 class Renderer {
-  public:
+public:
     virtual ~Renderer() = default;
 
     virtual void beginFrame() = 0;

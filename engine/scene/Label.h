@@ -19,7 +19,7 @@ struct LabelDef {
 /// A line of text. Anchored at its centre; its content size is the text's measured size.
 /// The text colour is the node's tint.
 class Label : public Node {
-  public:
+public:
     static std::unique_ptr<Label> create(Engine& engine, const LabelDef& def);
 
     Label(Engine& engine, LabelDef def);
@@ -35,7 +35,7 @@ class Label : public Node {
 
     void draw(Renderer& renderer, const Transform& world) const override;
 
-  private:
+private:
     void measure();
 
     std::string m_text;

@@ -11,7 +11,7 @@ struct KeyEvent;
 
 /// A full-screen node that a scene holds; the game's scene classes derive from it.
 class Layer : public Node {
-  public:
+public:
     explicit Layer(Engine& engine);
     NodeKind kind() const override { return NodeKind::Layer; }
 

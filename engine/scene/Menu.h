@@ -15,7 +15,7 @@ class MenuButton;
 /// touch that begins on a shown, enabled button; the button shows its pressed picture while
 /// the finger stays on it, and calls back when the touch ends on it.
 class Menu : public Node {
-  public:
+public:
     static std::unique_ptr<Menu> create(Engine& engine);
 
     explicit Menu(Engine& engine);
@@ -25,7 +25,7 @@ class Menu : public Node {
         return addChild(std::move(button), z);
     }
 
-  private:
+private:
     MenuButton* buttonAt(Vec2 world) const;
 
     MenuButton* m_tracked = nullptr;
@@ -42,7 +42,7 @@ struct MenuButtonDef {
 
 /// An image button in a menu; anchored at its centre, sized like its normal picture.
 class MenuButton : public Node {
-  public:
+public:
     static std::unique_ptr<MenuButton> create(Engine& engine, const MenuButtonDef& def);
 
     MenuButton(Engine& engine, const MenuButtonDef& def);
@@ -61,7 +61,7 @@ class MenuButton : public Node {
 
     void draw(Renderer& renderer, const Transform& world) const override;
 
-  private:
+private:
     TexturePtr m_normal;
     TexturePtr m_pressed;
     std::function<void(MenuButton*)> m_callback;

@@ -28,7 +28,7 @@ enum class NodeKind { Scene, Layer, Node, Sprite, Label, Menu, Button, Particles
 /// content size. A child's position is in its parent's own coordinates, whose origin is the
 /// parent's lower-left corner.
 class Node {
-  public:
+public:
     explicit Node(Engine& engine);
     virtual ~Node();
     Node(const Node&) = delete;
@@ -124,7 +124,7 @@ class Node {
     /// Draws the node itself (not its children).
     virtual void draw(Renderer&, const Transform& /*world*/) const {}
 
-  private:
+private:
     struct RunningAction;
     struct Timer;
 

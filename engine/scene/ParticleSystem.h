@@ -15,7 +15,7 @@ namespace sp {
 /// `resetSystem`. After `stopSystem` the particles already out live their life and fade.
 /// Particles live in the system's own coordinates, around its position.
 class ParticleSystem : public Node {
-  public:
+public:
     struct Particle {
         Vec2 position;
         Vec2 velocity;
@@ -48,7 +48,7 @@ class ParticleSystem : public Node {
     void update(double dt) override;
     void draw(Renderer& renderer, const Transform& world) const override;
 
-  private:
+private:
     void emit();
     float vary(float value, float variance);
 

@@ -11,7 +11,7 @@ class Layer;
 
 /// The root of one screen; it usually holds one layer of one of the game's classes.
 class Scene : public Node {
-  public:
+public:
     static std::unique_ptr<Scene> create(Engine& engine);
 
     explicit Scene(Engine& engine);

@@ -10,7 +10,7 @@ namespace sp {
 
 /// A picture. Anchored at its centre; its content size is the picture's size.
 class Sprite : public Node {
-  public:
+public:
     /// A sprite showing the picture `file` (a placeholder, logged, when it cannot be read).
     static std::unique_ptr<Sprite> create(Engine& engine, const std::string& file);
     /// A sprite without picture: an invisible anchor for actions or children.
@@ -27,7 +27,7 @@ class Sprite : public Node {
 
     void draw(Renderer& renderer, const Transform& world) const override;
 
-  private:
+private:
     TexturePtr m_texture;
 };
 

@@ -15,7 +15,7 @@ class Logger;
 /// Pictures by file name. A picture loads once and is shared; a missing or unreadable one is
 /// logged with its name and replaced by a placeholder, so the game keeps running.
 class TextureCache {
-  public:
+public:
     /// Size of the placeholder drawn for a picture that cannot be read.
     static constexpr Size kPlaceholderSize{64, 64};
 
@@ -31,7 +31,7 @@ class TextureCache {
     }
     std::size_t size() const { return m_textures.size(); }
 
-  private:
+private:
     AssetResolver& m_assets;
     ImageLoader& m_loader;
     Logger& m_log;

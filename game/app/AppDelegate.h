@@ -10,7 +10,7 @@ namespace sugarplum {
 
 /// The application object: starts the game at launch and stops the frame loop in the background.
 class AppDelegate final : public sp::Application {
-  public:
+public:
     /// Sets the music on, as at every launch.
     explicit AppDelegate(sp::Engine& engine);
 
@@ -18,7 +18,7 @@ class AppDelegate final : public sp::Application {
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
 
-  private:
+private:
     sp::Engine& m_engine;
 };
 

@@ -8,12 +8,12 @@ namespace sugarplum {
 
 /// Scene class Play1; its content comes with its activity.
 class Play1 final : public GameLayer {
-  public:
+public:
     static std::unique_ptr<sp::Scene> createScene(sp::Engine& engine);
     using GameLayer::GameLayer;
     const char* className() const override { return "Play1"; }
 
-  protected:
+protected:
     bool build() override { return true; }
 };
 

@@ -8,12 +8,12 @@ namespace sugarplum {
 
 /// Scene class Play7; its content comes with its activity.
 class Play7 final : public GameLayer {
-  public:
+public:
     static std::unique_ptr<sp::Scene> createScene(sp::Engine& engine);
     using GameLayer::GameLayer;
     const char* className() const override { return "Play7"; }
 
-  protected:
+protected:
     bool build() override { return true; }
 };
 

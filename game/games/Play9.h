@@ -8,12 +8,12 @@ namespace sugarplum {
 
 /// Scene class Play9; its content comes with its activity.
 class Play9 final : public GameLayer {
-  public:
+public:
     static std::unique_ptr<sp::Scene> createScene(sp::Engine& engine);
     using GameLayer::GameLayer;
     const char* className() const override { return "Play9"; }
 
-  protected:
+protected:
     bool build() override { return true; }
 };
 

@@ -12,7 +12,7 @@ namespace sugarplum {
 
 /// The home menu.
 class Home final : public sp::Layer {
-  public:
+public:
     static std::unique_ptr<sp::Scene> createScene(sp::Engine& engine);
     using sp::Layer::Layer;
     const char* className() const override { return "Home"; }

@@ -17,7 +17,7 @@ namespace sugarplum {
 /// class, one touch listener (one touch at a time, swallowing), the back key with its
 /// one-second guard, and the members every game layer shares.
 class GameLayer : public sp::Layer {
-  public:
+public:
     using sp::Layer::Layer;
 
     /// The build step: the frame, then the scene's own content (`build`).
@@ -25,20 +25,13 @@ class GameLayer : public sp::Layer {
 
     void onKeyReleased(const sp::KeyEvent& key) override;
 
-  protected:
+protected:
     /// Builds the scene's content; false fails the build.
     virtual bool build() = 0;
     /// Whether to claim the touch; a claimed touch's moves and end follow.
     virtual bool onTouchBegan(const sp::Touch&) { return false; }
     virtual void onTouchMoved(const sp::Touch&) {}
     virtual void onTouchEnded(const sp::Touch&) {}
-
-    /// Replaces the running scene by a new one from `target` through a fade of `fadeSec`,
-    /// cleaning up this layer first when `cleanUp` says so.
-    void goTo(SceneFactory target, bool cleanUp = true, double fadeSec = 1.0);
-    /// Stops all sound effects, plays the menu click, cleans up and fades to `target`: how the
-    /// scenes' own home and play-again buttons leave.
-    void leaveByButton(SceneFactory target);
 
     /// A sprite of `file` at `position`, added to `parent` (this layer by default) at `z`.
     sp::Sprite* addSprite(const std::string& file, sp::Vec2 position, int z = 0,

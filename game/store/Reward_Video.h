@@ -12,7 +12,7 @@ namespace sugarplum {
 
 /// The rewarded-video scene, pushed over a shop; it comes with the coin store.
 class Reward_Video final : public sp::Layer {
-  public:
+public:
     static std::unique_ptr<sp::Scene> createScene(sp::Engine& engine);
     using sp::Layer::Layer;
     const char* className() const override { return "Reward_Video"; }

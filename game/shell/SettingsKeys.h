@@ -1,0 +1,56 @@
+#pragma once
+
+#include <string>
+
+// Every key the game keeps in the settings store. Scenes read and write them directly.
+namespace sugarplum::keys {
+
+/// int, default 0: the coin balance.
+inline constexpr const char* kCoin = "coin";
+/// int, default 0: coins granted by a rewarded video and not yet added to the balance.
+inline constexpr const char* kPendingCoins = "COINS";
+/// int, default 0: the best mice-catch score.
+inline constexpr const char* kBestScore = "score";
+/// int, default 0: the cake phase (0 to 2).
+inline constexpr const char* kCakePart = "part";
+/// int, default 0: table objects already placed (0 to 6).
+inline constexpr const char* kTableTool = "tool";
+/// bool: whether the last reported rewarded video was watched to the end.
+inline constexpr const char* kVideoWatched = "Video_Watched";
+/// int, default 0: level bookkeeping of the completion panel.
+inline constexpr const char* kSelectedLevel = "SelectedLevel";
+inline constexpr const char* kHighestLevel = "HighestLevel";
+
+/// int, default 0: the price paid for wardrobe item `n` (1 to 4) of a row; 0 = for sale.
+inline std::string dress(int n) {
+    return "dress" + std::to_string(n);
+}
+inline std::string shoe(int n) {
+    return "shoe" + std::to_string(n);
+}
+inline std::string bag(int n) {
+    return "bag" + std::to_string(n);
+}
+inline std::string neckles(int n) {
+    return "neckles" + std::to_string(n);
+}
+inline std::string flower(int n) {
+    return "flower" + std::to_string(n);
+}
+/// int, default 0: the price paid for sticker `n` (1 to 8); 0 = for sale.
+inline std::string sticker(int n) {
+    return "sticker" + std::to_string(n);
+}
+/// float, default 0: where sticker `n` was last dropped, minus the screen centre.
+inline std::string stickerX(int n) {
+    return "xp" + std::to_string(n);
+}
+inline std::string stickerY(int n) {
+    return "yp" + std::to_string(n);
+}
+/// int: written -1 by the activity chooser, for the platform side.
+inline std::string p5Check(int n) {
+    return "p5_check" + std::to_string(n);
+}
+
+} // namespace sugarplum::keys
