@@ -25,6 +25,18 @@ public:
 
     void onKeyReleased(const sp::KeyEvent& key) override;
 
+    /// Replaces the running scene by a new one from `target` through a fade of `fadeSec`,
+    /// cleaning up this layer first when `cleanUp` says so.
+    void goTo(SceneFactory target, bool cleanUp = true, double fadeSec = 1.0);
+    /// Stops all sound effects, plays the menu click, cleans up and fades to `target`: how the
+    /// scenes' own home and play-again buttons leave.
+    void leaveByButton(SceneFactory target);
+    void playEffect(const std::string& file, bool loop = false);
+    void stopAllEffects();
+    void sendMessage(const std::string& message);
+    bool isInputLocked() const { return m_inputLock; }
+    void setInputLock(bool locked) { m_inputLock = locked; }
+
 protected:
     /// Builds the scene's content; false fails the build.
     virtual bool build() = 0;
@@ -36,9 +48,6 @@ protected:
     /// A sprite of `file` at `position`, added to `parent` (this layer by default) at `z`.
     sp::Sprite* addSprite(const std::string& file, sp::Vec2 position, int z = 0,
                           sp::Node* parent = nullptr);
-    void playEffect(const std::string& file, bool loop = false);
-    void stopAllEffects();
-    void sendMessage(const std::string& message);
 
     // The frame members.
     bool m_backKeyGuard = false;
