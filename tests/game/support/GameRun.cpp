@@ -1,0 +1,136 @@
+#include "game/support/GameRun.h"
+
+#include "app/StartUp.h"
+#include "headless/EventLog.h"
+#include "headless/RecordingServices.h"
+#include "headless/Screenshooter.h"
+#include "headless/ScriptRunner.h"
+#include "runtime/Application.h"
+#include "runtime/Engine.h"
+#include "sdl/Backend.h"
+#include "services/ImageHeaderLoader.h"
+#include "services/MemorySettingsStore.h"
+#include "services/SqliteSettingsStore.h"
+#include "services/TextMeasurer.h"
+
+#include <sstream>
+#include <stdexcept>
+
+namespace sptest {
+
+GameRun runGame(const std::string& script, const GameRunOptions& options) {
+    std::ostringstream out;
+    std::ostringstream err;
+    GameRun run;
+    {
+        sp::Engine* engine = nullptr;
+        sp::EventLog events(out, [&engine] { return engine ? engine->director().time() : 0.0; });
+        sp::RecordingPlatform platform(events, options.seed);
+        sp::RecordingAudio audio(events);
+        std::unique_ptr<sp::SettingsStore> raw;
+        if (options.storePath.empty()) {
+            raw = std::make_unique<sp::MemorySettingsStore>();
+        } else {
+            raw = std::make_unique<sp::SqliteSettingsStore>(options.storePath, platform);
+        }
+        sp::RecordingStore store(*raw, events);
+        sp::ImageHeaderLoader images;
+        auto text = sp::sdl::makeTextMeasurer();
+        sp::Engine theEngine({audio, store, platform, images, *text},
+                             options.assetsDir.empty() ? SP_ASSETS_DIR : options.assetsDir);
+        engine = &theEngine;
+        sp::RecordingDirectorObserver observer(events);
+        theEngine.director().setObserver(&observer);
+        auto app = sugarplum::startUp(theEngine);
+        auto shooter = sp::sdl::makeScreenshooter(theEngine);
+        sp::ScriptRunner runner({theEngine, *app, events, store, platform, shooter.get()});
+        std::istringstream in(script);
+        run.status = runner.run(in, err);
+    }
+    run.errors = err.str();
+    std::istringstream lines(out.str());
+    for (std::string line; std::getline(lines, line);) {
+        run.lines.push_back(line);
+        run.events.push_back(Json::parse(line));
+    }
+    return run;
+}
+
+std::vector<Json> GameRun::all(const std::string& ev) const {
+    std::vector<Json> found;
+    for (const Json& e : events) {
+        if (e["ev"].str() == ev) {
+            found.push_back(e);
+        }
+    }
+    return found;
+}
+
+std::vector<Json> GameRun::all(const std::string& ev, const std::string& key,
+                               const std::string& value) const {
+    std::vector<Json> found;
+    for (const Json& e : all(ev)) {
+        const Json& field = e[key];
+        if (std::holds_alternative<std::string>(field.value) && field.str() == value) {
+            found.push_back(e);
+        }
+    }
+    return found;
+}
+
+const Json& GameRun::dump(std::size_t index) const {
+    std::size_t seen = 0;
+    for (const Json& e : events) {
+        if (e["ev"].str() == "dump" && seen++ == index) {
+            return e["nodes"];
+        }
+    }
+    throw std::runtime_error("no dump number " + std::to_string(index));
+}
+
+std::vector<double> GameRun::soundTimes(const std::string& file) const {
+    std::vector<double> times;
+    for (const Json& e : all("sound", "file", file)) {
+        times.push_back(e["t"].num());
+    }
+    return times;
+}
+
+Json GameRun::lastStored(const std::string& key) const {
+    Json last;
+    for (const Json& e : all("store", "key", key)) {
+        last = e["value"];
+    }
+    return last;
+}
+
+std::vector<Json> nodesWithImage(const Json& nodes, const std::string& image) {
+    std::vector<Json> found;
+    for (const Json& n : nodes.array()) {
+        if (std::holds_alternative<std::string>(n["image"].value) && n["image"].str() == image) {
+            found.push_back(n);
+        }
+    }
+    return found;
+}
+
+const Json& nodeWithImage(const Json& nodes, const std::string& image) {
+    for (const Json& n : nodes.array()) {
+        if (std::holds_alternative<std::string>(n["image"].value) && n["image"].str() == image) {
+            return n;
+        }
+    }
+    throw std::runtime_error("no node shows " + image);
+}
+
+std::vector<Json> labelsWithText(const Json& nodes, const std::string& text) {
+    std::vector<Json> found;
+    for (const Json& n : nodes.array()) {
+        if (n["kind"].str() == "label" && n["text"].str() == text) {
+            found.push_back(n);
+        }
+    }
+    return found;
+}
+
+} // namespace sptest

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "support/Json.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace sptest {
+
+struct GameRunOptions {
+    std::uint32_t seed = 1;
+    /// A settings store file; empty: a new store in memory.
+    std::string storePath;
+    /// The built assets; the build's own by default.
+    std::string assetsDir;
+};
+
+/// What a headless run of the real game printed.
+struct GameRun {
+    int status = 0;
+    std::vector<std::string> lines;
+    std::vector<Json> events;
+    std::string errors;
+
+    /// Events of kind `ev`, in order.
+    std::vector<Json> all(const std::string& ev) const;
+    /// Events of kind `ev` whose field `key` is `value` (a string field).
+    std::vector<Json> all(const std::string& ev, const std::string& key,
+                          const std::string& value) const;
+    /// The nth (0-based) dump's node list; throws when there is none.
+    const Json& dump(std::size_t index = 0) const;
+    /// Times of the "sound" events of `file`.
+    std::vector<double> soundTimes(const std::string& file) const;
+    /// The last value written under `key` by a "store" event; null when none.
+    Json lastStored(const std::string& key) const;
+};
+
+/// Runs the game in-process under `script`, on the virtual clock, exactly as
+/// `sugarplum --headless --script FILE` would.
+GameRun runGame(const std::string& script, const GameRunOptions& options = {});
+
+/// Nodes of a dump whose "image" is `image`.
+std::vector<Json> nodesWithImage(const Json& nodes, const std::string& image);
+/// The first node of a dump whose "image" is `image`; throws when there is none.
+const Json& nodeWithImage(const Json& nodes, const std::string& image);
+/// Labels of a dump, by their text.
+std::vector<Json> labelsWithText(const Json& nodes, const std::string& text);
+
+} // namespace sptest
