@@ -253,6 +253,9 @@ int ScriptRunner::run(std::istream& script, std::ostream& err) {
         err << "sugarplum: the game could not start\n";
         return 1;
     }
+    if (m_host.afterLaunch) {
+        m_host.afterLaunch();
+    }
     std::string line;
     for (int number = 1; std::getline(script, line); ++number) {
         if (!line.empty() && line.back() == '\r') {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 
@@ -22,6 +23,8 @@ struct ScriptHost {
     RecordingPlatform& platform;
     /// Null where no renderer exists: `screenshot` then fails with a script error.
     Screenshooter* screenshooter = nullptr;
+    /// Runs right after the launch, before the first command (tests start a scene there).
+    std::function<void()> afterLaunch;
 };
 
 /// Runs a script of commands on the game (one a line; see the runner's contract): launches

@@ -149,7 +149,7 @@ int runHeadless(const Options& o) {
     theEngine.director().setObserver(&observer);
     std::unique_ptr<sp::Application> app = sugarplum::startUp(theEngine);
     std::unique_ptr<sp::Screenshooter> shooter = sp::sdl::makeScreenshooter(theEngine);
-    sp::ScriptRunner runner({theEngine, *app, events, store, platform, shooter.get()});
+    sp::ScriptRunner runner({theEngine, *app, events, store, platform, shooter.get(), {}});
     return runner.run(*script, std::cerr);
 }
 

@@ -7,6 +7,7 @@
 #include "headless/ScriptRunner.h"
 #include "runtime/Application.h"
 #include "runtime/Engine.h"
+#include "scene/Scene.h"
 #include "sdl/Backend.h"
 #include "services/ImageHeaderLoader.h"
 #include "services/MemorySettingsStore.h"
@@ -43,7 +44,12 @@ GameRun runGame(const std::string& script, const GameRunOptions& options) {
         theEngine.director().setObserver(&observer);
         auto app = sugarplum::startUp(theEngine);
         auto shooter = sp::sdl::makeScreenshooter(theEngine);
-        sp::ScriptRunner runner({theEngine, *app, events, store, platform, shooter.get()});
+        std::function<void()> afterLaunch;
+        if (options.startScene) {
+            afterLaunch = [&] { theEngine.director().runWithScene(options.startScene(theEngine)); };
+        }
+        sp::ScriptRunner runner(
+            {theEngine, *app, events, store, platform, shooter.get(), afterLaunch});
         std::istringstream in(script);
         run.status = runner.run(in, err);
     }

@@ -3,8 +3,14 @@
 #include "support/Json.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+namespace sp {
+class Engine;
+class Scene;
+} // namespace sp
 
 namespace sptest {
 
@@ -14,6 +20,8 @@ struct GameRunOptions {
     std::string storePath;
     /// The built assets; the build's own by default.
     std::string assetsDir;
+    /// A scene class to run right after the launch instead of the splash (its static factory).
+    std::unique_ptr<sp::Scene> (*startScene)(sp::Engine&) = nullptr;
 };
 
 /// What a headless run of the real game printed.
