@@ -1,0 +1,323 @@
+#include "action/Actions.h"
+#include "game/support/Harness.h"
+#include "games/Play3.h"
+#include "games/Play6.h"
+#include "games/Play7.h"
+#include "kit/Animations.h"
+#include "kit/CoinCounter.h"
+#include "kit/CompletionPanel.h"
+#include "kit/MyClass.h"
+#include "menus/Home.h"
+#include "menus/Play2.h"
+#include "menus/Selection1.h"
+#include "scene/Label.h"
+#include "scene/Menu.h"
+#include "scene/ParticleSystem.h"
+#include "scene/Scene.h"
+#include "scene/Sprite.h"
+#include "services/SettingsStore.h"
+#include "shell/GameLayer.h"
+#include "shell/SettingsKeys.h"
+
+#include <gtest/gtest.h>
+
+using sptest::Harness;
+using sptest::Json;
+using namespace sugarplum;
+
+namespace {
+
+/// A layer to try the shared pieces on.
+class KitLayer final : public GameLayer {
+public:
+    using GameLayer::GameLayer;
+    const char* className() const override { return "Play3"; }
+
+protected:
+    bool build() override { return true; }
+};
+
+struct KitFixture : ::testing::Test {
+    Harness h;
+    KitLayer* layer = nullptr;
+
+    void SetUp() override {
+        auto scene = createSceneWith<KitLayer>(h.engine());
+        layer = static_cast<KitLayer*>(scene->layer());
+        h.engine().director().runWithScene(std::move(scene));
+        h.clearEvents();
+    }
+    std::vector<std::string> soundFiles() const {
+        std::vector<std::string> files;
+        for (const Json& e : h.events("sound")) {
+            files.push_back(e["file"].str());
+        }
+        return files;
+    }
+};
+
+} // namespace
+
+using Effects = KitFixture;
+
+TEST_F(Effects, CoinFlightUpdatesTheLabelWhenItArrives) {
+    CoinCounter counter;
+    counter.build(*layer, {});
+    EXPECT_EQ(counter.label()->text(), "0");
+    counter.earn({300, 200});
+    EXPECT_TRUE(counter.coin()->isVisible());
+    EXPECT_EQ(counter.coin()->scale(), 2.0f);
+    EXPECT_EQ(soundFiles(), std::vector<std::string>{"m_coin.mp3"});
+    EXPECT_EQ(h.store().getInt(keys::kCoin, 0), 2) << "the balance is written at once";
+    h.tick(20);
+    counter.earn({300, 200}); // a second flight before the first has landed
+    h.tick(9);
+    EXPECT_EQ(counter.label()->text(), "0");
+    h.tick(1);
+    EXPECT_EQ(counter.label()->text(), "2") << "the first flight lands 0.5 s after its call";
+    h.tick(20);
+    EXPECT_EQ(counter.label()->text(), "4") << "the later flight ends on the later balance";
+    EXPECT_FALSE(counter.coin()->isVisible());
+    EXPECT_EQ(counter.balance(), 4);
+    EXPECT_EQ(counter.label()->position(), (sp::Vec2{573, 588}));
+}
+
+TEST_F(Effects, ScaleToHoldsThenPulses) {
+    auto* sprite = layer->addChild(sp::Sprite::create(h.engine(), "c_coin.png"));
+    MyClass::ScaleTo(sprite);
+    h.tick(18);
+    EXPECT_FLOAT_EQ(sprite->scale(), 1.0f) << "from 1.0 the first step holds still";
+    h.tick(18);
+    EXPECT_FLOAT_EQ(sprite->scale(), 0.9f);
+    h.tick(18);
+    EXPECT_FLOAT_EQ(sprite->scale(), 1.0f);
+}
+
+TEST_F(Effects, TintToAndTintOut) {
+    auto* sprite = layer->addChild(sp::Sprite::create(h.engine(), "c_coin.png"));
+    MyClass::TintTo(sprite);
+    h.tick(12);
+    EXPECT_EQ(sprite->color(), (sp::Color{128, 128, 128}));
+    MyClass::TintOut(sprite);
+    h.tick(12);
+    EXPECT_EQ(sprite->color(), sp::Color::white());
+}
+
+TEST_F(Effects, EyesBlinkInACycleOfOnePointSixSeconds) {
+    auto* eyes = layer->addChild(sp::Sprite::create(h.engine(), "h_chr_eyes.png"));
+    MyClass::eyeOpenClose(eyes, "h_chr_eyes.png", "h_chr_eyesClosed.png");
+    // (frames from the start, picture shown then)
+    const std::pair<int, const char*> timeline[] = {
+        {1, "h_chr_eyes.png"},        {11, "h_chr_eyes.png"},       {13, "h_chr_eyesClosed.png"},
+        {23, "h_chr_eyesClosed.png"}, {25, "h_chr_eyes.png"},       {83, "h_chr_eyes.png"},
+        {85, "h_chr_eyesClosed.png"}, {95, "h_chr_eyesClosed.png"}, {97, "h_chr_eyes.png"}};
+    int frame = 0;
+    for (const auto& [at, image] : timeline) {
+        h.tick(at - frame);
+        frame = at;
+        EXPECT_EQ(eyes->imageName(), image) << "frame " << at;
+    }
+}
+
+TEST_F(Effects, SparklingPicksAmongTheFirstEightPraises) {
+    auto* sparkle = layer->addChild(sp::ParticleSystem::create(h.engine(), "p_done.plist"));
+    std::set<std::string> praises;
+    for (int i = 0; i < 200; ++i) {
+        h.clearEvents();
+        MyClass::Sparking(sparkle, 8);
+        h.tick(1);
+        EXPECT_TRUE(sparkle->isActive());
+        const auto files = soundFiles();
+        ASSERT_EQ(files.size(), 2u);
+        EXPECT_EQ(files[0], "m_sparking.mp3");
+        praises.insert(files[1]);
+        h.tick(60);
+        EXPECT_FALSE(sparkle->isActive());
+    }
+    EXPECT_EQ(praises.size(), 8u);
+    EXPECT_FALSE(praises.count("m_random_9.mp3") || praises.count("m_random_10.mp3"));
+}
+
+TEST_F(Effects, LevelCompleteBringsThePanelAfterThreeSeconds) {
+    auto* panel = layer->addChild(sp::Sprite::create(h.engine(), "c_complete.png"));
+    panel->setPosition({548, 920});
+    panel->setVisible(false);
+    auto* burst = layer->addChild(sp::ParticleSystem::create(h.engine(), "p_scene_done.plist"));
+    MyClass::levelComplete(panel, burst);
+    h.tick(1);
+    EXPECT_EQ(soundFiles(), std::vector<std::string>{"m_scene_done.mp3"});
+    EXPECT_TRUE(burst->isActive());
+    h.tick(178);
+    EXPECT_FALSE(panel->isVisible());
+    h.tick(1);
+    EXPECT_TRUE(panel->isVisible()) << "visible at 3.0 s";
+    EXPECT_FALSE(burst->isActive());
+    float highest = 0;
+    for (int f = 0; f < 132; ++f) {
+        h.tick(1);
+        if (f >= 89) {
+            highest = std::max(highest, panel->position().y);
+        }
+        if (f == 89) {
+            EXPECT_FLOAT_EQ(panel->position().y, 320) << "at the centre after 1.5 s";
+        }
+    }
+    EXPECT_FLOAT_EQ(highest, 335) << "overshoots 15 points";
+    EXPECT_EQ(panel->position(), (sp::Vec2{548, 320})) << "at rest 5.2 s after the call";
+    EXPECT_EQ(panel->numberOfRunningActions(), 0);
+}
+
+TEST_F(Effects, SlidingPanels) {
+    auto* dialog = layer->addChild(sp::Sprite::create(h.engine(), "c_coin_bg.png"));
+    MyClass::buyCoins(dialog);
+    EXPECT_EQ(dialog->position(), (sp::Vec2{548, -180}));
+    h.tick(36);
+    EXPECT_EQ(dialog->position(), (sp::Vec2{548, 320}));
+    h.tick(18);
+    EXPECT_EQ(dialog->position(), (sp::Vec2{548, 330}));
+    h.tick(18);
+    EXPECT_EQ(dialog->position(), (sp::Vec2{548, 320}));
+
+    auto* store = layer->addChild(sp::Sprite::create(h.engine(), "c_store_bg.png"));
+    MyClass::miniGameBtn(store, dialog);
+    EXPECT_EQ(store->position(), (sp::Vec2{548, 1020}));
+    h.tick(42);
+    EXPECT_EQ(store->position(), (sp::Vec2{548, 320}));
+    EXPECT_EQ(dialog->position(), (sp::Vec2{548, -180}));
+    EXPECT_FALSE(dialog->isVisible());
+    h.tick(24);
+    EXPECT_EQ(store->position(), (sp::Vec2{548, 320}));
+}
+
+TEST_F(Effects, MotionsAndRectangles) {
+    auto* sprite = layer->addChild(sp::Sprite::create(h.engine(), "c_coin.png"));
+    sprite->setPosition({300, 200});
+    sprite->setScale(1.5f);
+    const sp::Size s = sprite->contentSize();
+    EXPECT_EQ(Animations::rectSize(sprite, 0, 100, 0, 0),
+              (sp::Rect{{300 - s.width / 2, 200 - s.height / 2 + 100}, s}))
+        << "the unscaled picture, lifted";
+    EXPECT_EQ(Animations::rectSize(sprite, 20, 0, 0, -20).size, (sp::Size{s.width, s.height - 20}));
+
+    Animations::changetexture(sprite, "c_complete.png");
+    EXPECT_EQ(sprite->contentSize(), (sp::Size{1096, 640}));
+    EXPECT_EQ(sprite->scale(), 1.5f);
+    EXPECT_EQ(sprite->position(), (sp::Vec2{300, 200}));
+
+    sprite->setScale(1.0f);
+    Animations::scaleUpDown2(sprite);
+    h.tick(60);
+    EXPECT_FLOAT_EQ(sprite->scale(), 0.9f);
+    h.tick(60);
+    EXPECT_FLOAT_EQ(sprite->scale(), 1.1f);
+}
+
+TEST_F(Effects, UnlockSceneRaisesOnlyALowerLevel) {
+    Animations::unlockScene(h.engine());
+    EXPECT_TRUE(h.events("store").empty()) << "an empty store stays empty";
+    h.store().setInt(keys::kSelectedLevel, 3);
+    h.store().setInt(keys::kHighestLevel, 1);
+    h.clearEvents();
+    Animations::unlockScene(h.engine());
+    EXPECT_EQ(h.store().getInt(keys::kHighestLevel, 0), 3);
+    h.clearEvents();
+    Animations::unlockScene(h.engine());
+    EXPECT_TRUE(h.events("store").empty());
+}
+
+namespace {
+
+struct PanelCase {
+    const char* scene;
+    CompletionRules rules;
+    const char* playAgainClass;
+    const char* nextClass;
+};
+
+} // namespace
+
+TEST(CompletionPanel, ButtonsFollowEachScenesTable) {
+    const PanelCase cases[] = {
+        {"Play3", {&Play3::createScene, &Play2::createScene, "", true, true}, "Play3", "Play2"},
+        {"Play5",
+         {&Play3::createScene, &Play2::createScene, keys::kCakePart, true, true},
+         "Play3",
+         "Play2"},
+        {"Play6",
+         {&Play6::createScene, &Selection1::createScene, "", false, false},
+         "Play6",
+         "Selection1"},
+        {"Play8",
+         {&Play7::createScene, &Selection1::createScene, keys::kTableTool, false, true},
+         "Play7",
+         "Selection1"},
+    };
+    enum Button { HomeButton, RateUs, PlayAgain, Next, MoreGames };
+    for (const PanelCase& c : cases) {
+        for (Button pressed : {HomeButton, RateUs, PlayAgain, Next, MoreGames}) {
+            SCOPED_TRACE(std::string(c.scene) + " button " + std::to_string(pressed));
+            Harness h;
+            h.store().setInt(keys::kCakePart, 2);
+            h.store().setInt(keys::kTableTool, 5);
+            auto scene = createSceneWith<KitLayer>(h.engine());
+            auto* layer = static_cast<KitLayer*>(scene->layer());
+            h.engine().director().runWithScene(std::move(scene));
+            CompletionPanel panel;
+            panel.build(
+                *layer, c.rules, [&](sp::MenuButton* b) { panel.onPanelButton(b); },
+                [&](sp::MenuButton* b) {
+                    if (panel.isDoneButton(b)) {
+                        panel.complete();
+                    }
+                });
+            panel.buildBurst();
+            EXPECT_FALSE(panel.panel()->isVisible());
+            EXPECT_FALSE(panel.doneButton()->isShown());
+            panel.showDoneButton();
+            h.clearEvents();
+            panel.doneButton()->activate();
+            EXPECT_EQ(h.events("stop_effects").size(), c.rules.doneStopsEffects ? 1u : 0u);
+            EXPECT_TRUE(layer->isInputLocked());
+            EXPECT_FALSE(panel.doneButton()->isVisible());
+            ASSERT_EQ(h.events("message").size(), 1u);
+            EXPECT_EQ(h.events("message")[0]["text"].str(), "showSlot3");
+            h.tick(Harness::frames(5.2));
+            EXPECT_EQ(panel.panel()->position(), (sp::Vec2{548, 320}));
+
+            auto& menu = *panel.panel()->children().front();
+            auto* button = static_cast<sp::MenuButton*>(menu.children()[pressed].get());
+            h.clearEvents();
+            button->activate();
+            EXPECT_EQ(h.events("stop_effects").size(), c.rules.panelStopsEffects ? 1u : 0u);
+            const auto scenes = h.events("scene");
+            const auto messages = h.events("message");
+            switch (pressed) {
+            case HomeButton:
+                ASSERT_EQ(scenes.size(), 1u);
+                EXPECT_EQ(scenes[0]["class"].str(), "Home");
+                break;
+            case PlayAgain:
+                ASSERT_EQ(scenes.size(), 1u);
+                EXPECT_EQ(scenes[0]["class"].str(), c.playAgainClass);
+                EXPECT_EQ(h.store().getInt(keys::kCakePart, 0),
+                          c.rules.resetKey == keys::kCakePart ? 0 : 2);
+                EXPECT_EQ(h.store().getInt(keys::kTableTool, 0),
+                          c.rules.resetKey == keys::kTableTool ? 0 : 5);
+                break;
+            case Next:
+                ASSERT_EQ(scenes.size(), 1u);
+                EXPECT_EQ(scenes[0]["class"].str(), c.nextClass);
+                break;
+            case RateUs:
+            case MoreGames:
+                EXPECT_TRUE(scenes.empty()) << "the panel stays";
+                ASSERT_EQ(messages.size(), 1u);
+                EXPECT_EQ(messages[0]["text"].str(), pressed == RateUs ? "rateUs" : "moreGames");
+                break;
+            }
+            if (!scenes.empty()) {
+                EXPECT_DOUBLE_EQ(scenes[0]["fade"].num(), 1.0);
+            }
+        }
+    }
+}

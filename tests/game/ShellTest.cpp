@@ -1,0 +1,214 @@
+#include "action/Actions.h"
+#include "app/MusicState.h"
+#include "app/SplashScene.h"
+#include "game/support/GameRun.h"
+#include "game/support/Harness.h"
+#include "games/Play1.h"
+#include "games/Play3.h"
+#include "games/Play4.h"
+#include "games/Play5.h"
+#include "games/Play6.h"
+#include "games/Play7.h"
+#include "games/Play8.h"
+#include "games/Play9.h"
+#include "menus/Home.h"
+#include "menus/Play2.h"
+#include "menus/Selection1.h"
+#include "scene/Layer.h"
+#include "scene/Scene.h"
+#include "scene/Sprite.h"
+#include "shell/GameLayer.h"
+#include "shell/PrivateMessage.h"
+#include "store/Reward_Video.h"
+
+#include <gtest/gtest.h>
+
+using sptest::Harness;
+using sptest::Json;
+
+namespace {
+
+struct FactoryCase {
+    const char* className;
+    sugarplum::SceneFactory factory;
+};
+
+const FactoryCase kFactories[] = {
+    {"SplashScene", &sugarplum::SplashScene::createScene},
+    {"Home", &sugarplum::Home::createScene},
+    {"Selection1", &sugarplum::Selection1::createScene},
+    {"Play1", &sugarplum::Play1::createScene},
+    {"Play2", &sugarplum::Play2::createScene},
+    {"Play3", &sugarplum::Play3::createScene},
+    {"Play4", &sugarplum::Play4::createScene},
+    {"Play5", &sugarplum::Play5::createScene},
+    {"Play6", &sugarplum::Play6::createScene},
+    {"Play7", &sugarplum::Play7::createScene},
+    {"Play8", &sugarplum::Play8::createScene},
+    {"Play9", &sugarplum::Play9::createScene},
+    {"Reward_Video", &sugarplum::Reward_Video::createScene},
+};
+
+} // namespace
+
+TEST(SceneFactory, EveryClassBuildsAOneLayerScene) {
+    for (const FactoryCase& c : kFactories) {
+        Harness h;
+        auto scene = c.factory(h.engine());
+        ASSERT_EQ(scene->children().size(), 1u) << c.className;
+        EXPECT_EQ(scene->layerClassName(), c.className);
+    }
+}
+
+namespace {
+// A layer whose build fails: the scene must still come back, empty.
+class FailingLayer final : public sugarplum::GameLayer {
+public:
+    using GameLayer::GameLayer;
+
+protected:
+    bool build() override { return false; }
+};
+} // namespace
+
+TEST(SceneFactory, AFailedBuildLeavesAnEmptyScene) {
+    Harness h;
+    auto scene = sugarplum::createSceneWith<FailingLayer>(h.engine());
+    EXPECT_TRUE(scene->children().empty());
+}
+
+namespace {
+
+/// Stands in for a scene class in the frame's tables: a sprite that keeps moving shows whether
+/// the layer froze.
+template <const char* Name> class FrameProbe final : public sugarplum::GameLayer {
+public:
+    using GameLayer::GameLayer;
+    const char* className() const override { return Name; }
+    sp::Sprite* mover = nullptr;
+
+protected:
+    bool build() override {
+        mover = addSprite("c_coin.png", {100, 100});
+        mover->runAction(sp::act::repeatForever(sp::act::moveBy(1.0, {10, 0})));
+        return true;
+    }
+};
+
+struct BackCase {
+    const char* className;
+    bool stopsEffects;
+    bool freezes;
+    const char* interstitial;
+};
+
+template <const char* Name> void checkBackKey(const BackCase& c) {
+    Harness h;
+    auto scene = sugarplum::createSceneWith<FrameProbe<Name>>(h.engine());
+    auto* probe = static_cast<FrameProbe<Name>*>(scene->layer());
+    h.engine().director().runWithScene(std::move(scene));
+    const auto messages = h.events("message");
+    if (*c.interstitial) {
+        ASSERT_EQ(messages.size(), 1u) << c.className;
+        EXPECT_EQ(messages[0]["text"].str(), c.interstitial);
+    } else {
+        EXPECT_TRUE(messages.empty()) << c.className;
+    }
+    h.tick(6);
+    h.clearEvents();
+
+    sp::KeyEvent back{sp::KeyCode::Back, "back"};
+    h.engine().input().keyReleased({sp::KeyCode::Other, "a"});
+    EXPECT_TRUE(h.events().empty()) << "other keys do nothing in " << c.className;
+    probe->onKeyReleased(back);
+    probe->onKeyReleased(back); // a second press before the guard clears is ignored
+    const auto sounds = h.events("sound");
+    ASSERT_EQ(sounds.size(), 1u) << c.className;
+    EXPECT_EQ(sounds[0]["file"].str(), "m_click.mp3");
+    EXPECT_EQ(h.events("stop_effects").size(), c.stopsEffects ? 1u : 0u) << c.className;
+    const auto scenes = h.events("scene");
+    ASSERT_EQ(scenes.size(), 1u) << c.className;
+    EXPECT_EQ(scenes[0]["class"].str(), "Home");
+    EXPECT_EQ(scenes[0]["fade"].num(), 1.0);
+
+    const float before = probe->mover->position().x;
+    h.tick(30);
+    EXPECT_EQ(probe->mover->position().x == before, c.freezes) << c.className;
+    EXPECT_TRUE(h.events("music_stop").empty()) << "the music plays on into the home menu";
+}
+
+constexpr char kSelection1[] = "Selection1", kPlay1[] = "Play1", kPlay2[] = "Play2",
+               kPlay3[] = "Play3", kPlay4[] = "Play4", kPlay5[] = "Play5", kPlay6[] = "Play6",
+               kPlay7[] = "Play7", kPlay8[] = "Play8", kPlay9[] = "Play9";
+
+} // namespace
+
+TEST(SceneFrame, BackKeyFollowsEachClassRules) {
+    checkBackKey<kPlay1>({"Play1", true, true, "cacheSlot3"});
+    checkBackKey<kPlay2>({"Play2", false, true, ""});
+    checkBackKey<kPlay3>({"Play3", true, true, "cacheSlot3"});
+    checkBackKey<kPlay4>({"Play4", true, true, "cacheSlot3"});
+    checkBackKey<kPlay5>({"Play5", true, true, "cacheSlot3"});
+    checkBackKey<kPlay6>({"Play6", true, true, "cacheSlot3"});
+    checkBackKey<kPlay7>({"Play7", true, true, ""});
+    checkBackKey<kPlay8>({"Play8", true, false, "cacheSlot3"});
+    checkBackKey<kPlay9>({"Play9", false, true, ""});
+    checkBackKey<kSelection1>({"Selection1", false, false, "cacheSlot2"});
+}
+
+TEST(Launch, MusicIsOnAtEveryLaunch) {
+    sugarplum::setMusicState(0);
+    const auto run = sptest::runGame("wait 2\n");
+    EXPECT_EQ(sugarplum::getMusicState(), 1);
+}
+
+TEST(Launch, TouchesAndBackKeyDuringTheSplashChangeNothing) {
+    const auto run = sptest::runGame("wait 0.5\ntap 548 320\nback\nwait 0.5\ndump\n");
+    EXPECT_EQ(run.all("scene").size(), 1u);
+    EXPECT_TRUE(run.all("sound").empty());
+    EXPECT_EQ(run.dump().size(), 3u); // scene, layer, picture
+}
+
+TEST(Launch, BackgroundFreezesTheSplash) {
+    const auto run =
+        sptest::runGame("wait 1\nbackground\nwait 5\nforeground\nwait 0.4\ndump\nwait 0.2\n");
+    const auto scenes = run.all("scene");
+    ASSERT_EQ(scenes.size(), 2u);
+    EXPECT_NEAR(scenes[1]["t"].num(), 6.5, 1.0 / 60);
+}
+
+TEST(PrivateMessage, OpensTheStorePagesOfItsVocabulary) {
+    struct Case {
+        const char* message;
+        const char* url;
+    } const cases[] = {
+        {"rateUs", "market://details?id=com.tovimo.sugarplumcook"},
+        {"moreGames", "https://play.google.com/store/apps/dev?id=tovistudio"},
+        {"icon1", "https://play.google.com/store/apps/details?id=com.tovimoplay.roomsparkle"},
+        {"icon2", "https://play.google.com/store/apps/details?id=com.tovimo.sugarplumcook"},
+        {"icon3", "https://play.google.com/store/apps/details?id=com.tovimoplay.bubblewheels"},
+        {"icon4", "https://play.google.com/store/apps/details?id=com.tovimo.heelcrafter"},
+        {"rateus", nullptr},
+        {"RateUs", nullptr},
+        {"icon5", nullptr},
+        {"", nullptr},
+        {"Vibrate", nullptr},
+        {"showSlot3", nullptr},
+        {"cacheSlot2", nullptr},
+        {"loadBanners", nullptr},
+    };
+    for (const Case& c : cases) {
+        Harness h;
+        sugarplum::privateMessage(h.engine(), c.message);
+        const auto messages = h.events("message");
+        ASSERT_EQ(messages.size(), 1u) << c.message;
+        EXPECT_EQ(messages[0]["text"].str(), c.message);
+        const auto urls = h.events("url");
+        if (c.url) {
+            ASSERT_EQ(urls.size(), 1u) << c.message;
+            EXPECT_EQ(urls[0]["url"].str(), c.url);
+        } else {
+            EXPECT_TRUE(urls.empty()) << c.message;
+        }
+    }
+}
