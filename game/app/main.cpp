@@ -1,16 +1,11 @@
 // The sugarplum binary: the game in a window, or headless under a script (--headless).
 
 #include "app/StartUp.h"
-#include "headless/EventLog.h"
-#include "headless/RecordingServices.h"
+#include "headless/HeadlessSession.h"
 #include "headless/Screenshooter.h"
-#include "headless/ScriptRunner.h"
 #include "runtime/Application.h"
 #include "runtime/Engine.h"
 #include "sdl/Backend.h"
-#include "services/ImageHeaderLoader.h"
-#include "services/MemorySettingsStore.h"
-#include "services/SqliteSettingsStore.h"
 #include "services/TextMeasurer.h"
 
 #include <charconv>
@@ -129,28 +124,10 @@ int runHeadless(const Options& o) {
         script = &file;
     }
 
-    sp::Engine* engine = nullptr;
-    sp::EventLog events(std::cout, [&engine] { return engine ? engine->director().time() : 0.0; });
-    sp::RecordingPlatform platform(events, o.seed.value_or(1));
-    sp::RecordingAudio audio(events);
-    std::unique_ptr<sp::SettingsStore> rawStore;
-    if (o.store.empty()) {
-        rawStore = std::make_unique<sp::MemorySettingsStore>();
-    } else {
-        rawStore = std::make_unique<sp::SqliteSettingsStore>(o.store, platform);
-    }
-    sp::RecordingStore store(*rawStore, events);
-    sp::ImageHeaderLoader images;
-    std::unique_ptr<sp::TextMeasurer> text = sp::sdl::makeTextMeasurer();
-
-    sp::Engine theEngine({audio, store, platform, images, *text}, o.assets);
-    engine = &theEngine;
-    sp::RecordingDirectorObserver observer(events);
-    theEngine.director().setObserver(&observer);
-    std::unique_ptr<sp::Application> app = sugarplum::startUp(theEngine);
-    std::unique_ptr<sp::Screenshooter> shooter = sp::sdl::makeScreenshooter(theEngine);
-    sp::ScriptRunner runner({theEngine, *app, events, store, platform, shooter.get(), {}});
-    return runner.run(*script, std::cerr);
+    sp::HeadlessSession session(std::cout, {o.seed.value_or(1), o.store, o.assets},
+                                sp::sdl::makeTextMeasurer(), &sugarplum::startUp,
+                                &sp::sdl::makeScreenshooter);
+    return session.run(*script, std::cerr);
 }
 
 } // namespace

@@ -24,34 +24,19 @@ GameRun runGame(const std::string& script, const GameRunOptions& options) {
     std::ostringstream err;
     GameRun run;
     {
-        sp::Engine* engine = nullptr;
-        sp::EventLog events(out, [&engine] { return engine ? engine->director().time() : 0.0; });
-        sp::RecordingPlatform platform(events, options.seed);
-        sp::RecordingAudio audio(events);
-        std::unique_ptr<sp::SettingsStore> raw;
-        if (options.storePath.empty()) {
-            raw = std::make_unique<sp::MemorySettingsStore>();
-        } else {
-            raw = std::make_unique<sp::SqliteSettingsStore>(options.storePath, platform);
-        }
-        sp::RecordingStore store(*raw, events);
-        sp::ImageHeaderLoader images;
-        auto text = sp::sdl::makeTextMeasurer();
-        sp::Engine theEngine({audio, store, platform, images, *text},
-                             options.assetsDir.empty() ? SP_ASSETS_DIR : options.assetsDir);
-        engine = &theEngine;
-        sp::RecordingDirectorObserver observer(events);
-        theEngine.director().setObserver(&observer);
-        auto app = sugarplum::startUp(theEngine);
-        auto shooter = sp::sdl::makeScreenshooter(theEngine);
+        sp::HeadlessSession session(out,
+                                    {options.seed, options.storePath,
+                                     options.assetsDir.empty() ? SP_ASSETS_DIR : options.assetsDir},
+                                    sp::sdl::makeTextMeasurer(), &sugarplum::startUp,
+                                    &sp::sdl::makeScreenshooter);
         std::function<void()> afterLaunch;
         if (options.startScene) {
-            afterLaunch = [&] { theEngine.director().runWithScene(options.startScene(theEngine)); };
+            afterLaunch = [&] {
+                session.engine().director().runWithScene(options.startScene(session.engine()));
+            };
         }
-        sp::ScriptRunner runner(
-            {theEngine, *app, events, store, platform, shooter.get(), afterLaunch});
         std::istringstream in(script);
-        run.status = runner.run(in, err);
+        run.status = session.run(in, err, afterLaunch);
     }
     run.errors = err.str();
     std::istringstream lines(out.str());
