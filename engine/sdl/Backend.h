@@ -10,6 +10,7 @@ namespace sp {
 
 class Application;
 class Engine;
+class Logger;
 class Screenshooter;
 class TextMeasurer;
 
@@ -31,10 +32,14 @@ using StartUp = std::function<std::unique_ptr<Application>(Engine&)>;
 /// Runs the game in a window until it ends; returns the exit status.
 int runWindow(const WindowOptions& options, const StartUp& startUp);
 
-/// Measures label texts with the real fonts (needs no display).
+/// Measures label texts with the real fonts (needs no display); an unreadable font is reported
+/// once on standard error and measured approximately.
 std::unique_ptr<TextMeasurer> makeTextMeasurer();
+/// The same, reporting through `log` (which must outlive the measurer).
+std::unique_ptr<TextMeasurer> makeTextMeasurer(Logger& log);
 
-/// Renders frames off-screen for the script runner's `screenshot` (needs no display).
+/// Renders frames off-screen for the script runner's `screenshot` (needs no display); null
+/// when no software renderer can be made. It becomes the engine's texture release listener.
 std::unique_ptr<Screenshooter> makeScreenshooter(Engine& engine);
 
 } // namespace sdl

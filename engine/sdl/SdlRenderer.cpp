@@ -1,0 +1,451 @@
+#include "sdl/SdlRenderer.h"
+
+#include "base/Log.h"
+#include "scene/Label.h"
+#include "scene/ParticleSystem.h"
+#include "services/AssetResolver.h"
+
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+
+namespace sp::sdl {
+
+namespace {
+
+// Rendered texts not drawn for this many frames are dropped: a clock or a score changes its
+// text every second, and each text is rendered once, not every frame.
+constexpr std::uint64_t kTextKeepFrames = 120;
+constexpr float kStatsFontSize = 14;
+
+std::uint8_t channel(float unit) {
+    return static_cast<std::uint8_t>(std::clamp(unit, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+
+SDL_Texture* makeTexture(SDL_Renderer* renderer, int w, int h, const std::uint32_t* argb,
+                         SDL_ScaleMode scale) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint32_t*>(argb), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) {
+        return nullptr;
+    }
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
+    SDL_FreeSurface(surface);
+    if (texture) {
+        SDL_SetTextureScaleMode(texture, scale);
+    }
+    return texture;
+}
+
+} // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const AssetResolver& assets, Logger& log,
+                         Size designSize, bool present)
+    : m_renderer(renderer), m_assets(assets), m_log(log), m_design(designSize), m_present(present),
+      m_fonts(log) {
+    m_fallbackFont = assets.directory() + "/Arial.ttf";
+
+    // A checker of two magentas that no real picture looks like; drawn unsmoothed.
+    std::uint32_t checker[16];
+    for (int i = 0; i < 16; ++i) {
+        checker[i] = ((i / 4 + i % 4) % 2 == 0) ? 0xffff00ffu : 0xff800080u;
+    }
+    m_placeholder = makeTexture(renderer, 4, 4, checker, SDL_ScaleModeNearest);
+
+    // A round dot with a soft rim, for particles without a picture.
+    constexpr int kDot = 16;
+    std::uint32_t dot[kDot * kDot];
+    for (int y = 0; y < kDot; ++y) {
+        for (int x = 0; x < kDot; ++x) {
+            const float dx = x + 0.5f - kDot / 2.0f, dy = y + 0.5f - kDot / 2.0f;
+            const float edge = kDot / 2.0f - std::sqrt(dx * dx + dy * dy);
+            const std::uint32_t a = channel(std::clamp(edge, 0.0f, 1.0f));
+            dot[y * kDot + x] = (a << 24) | 0x00ffffffu;
+        }
+    }
+    m_dot = makeTexture(renderer, kDot, kDot, dot, SDL_ScaleModeLinear);
+}
+
+SdlRenderer::~SdlRenderer() {
+    for (auto& [name, p] : m_pictures) {
+        if (p.texture) {
+            SDL_DestroyTexture(p.texture);
+        }
+    }
+    for (auto& [key, t] : m_texts) {
+        SDL_DestroyTexture(t.texture);
+    }
+    if (m_placeholder) {
+        SDL_DestroyTexture(m_placeholder);
+    }
+    if (m_dot) {
+        SDL_DestroyTexture(m_dot);
+    }
+}
+
+void SdlRenderer::releaseTexture(const std::string& name) {
+    if (auto it = m_pictures.find(name); it != m_pictures.end()) {
+        if (it->second.texture) {
+            SDL_DestroyTexture(it->second.texture);
+        }
+        m_pictures.erase(it);
+    }
+}
+
+// --- pictures ---------------------------------------------------------------------------
+
+SdlRenderer::Picture SdlRenderer::decode(const std::string& name) {
+    Picture p;
+    p.failed = true;
+    const std::optional<std::string> path = m_assets.resolve(name);
+    SDL_Surface* loaded = path ? IMG_Load(path->c_str()) : nullptr;
+    if (!loaded) {
+        m_log.log(LogPriority::Error, "render",
+                  "cannot decode picture " + name + ": " +
+                      (path ? IMG_GetError() : "not in the assets directory"));
+        return p;
+    }
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    if (!argb) {
+        m_log.log(LogPriority::Error, "render",
+                  "cannot convert picture " + name + ": " + SDL_GetError());
+        return p;
+    }
+    p.failed = false;
+    p.width = argb->w;
+    p.height = argb->h;
+
+    // Trim to the bounds of the pixels that are not fully transparent.
+    int left = argb->w, right = -1, top = argb->h, bottom = -1;
+    bool opaque = true;
+    for (int y = 0; y < argb->h; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(
+            static_cast<const std::uint8_t*>(argb->pixels) + y * argb->pitch);
+        int first = -1, last = -1;
+        for (int x = 0; x < argb->w; ++x) {
+            const std::uint32_t alpha = row[x] >> 24;
+            if (alpha != 0) {
+                if (first < 0) {
+                    first = x;
+                }
+                last = x;
+            }
+            opaque = opaque && alpha == 0xff;
+        }
+        if (first >= 0) {
+            left = std::min(left, first);
+            right = std::max(right, last);
+            top = std::min(top, y);
+            bottom = y;
+        }
+    }
+    p.opaque = opaque;
+    if (right >= left && bottom >= top) {
+        p.trim = {left, top, right - left + 1, bottom - top + 1};
+        const auto* start = reinterpret_cast<const std::uint32_t*>(
+            static_cast<const std::uint8_t*>(argb->pixels) + top * argb->pitch + left * 4);
+        SDL_Surface* part =
+            SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(start), p.trim.w,
+                                               p.trim.h, 32, argb->pitch, SDL_PIXELFORMAT_ARGB8888);
+        if (part) {
+            p.texture = SDL_CreateTextureFromSurface(m_renderer, part);
+            SDL_FreeSurface(part);
+        }
+        if (p.texture) {
+            SDL_SetTextureScaleMode(p.texture, SDL_ScaleModeLinear);
+        } else {
+            m_log.log(LogPriority::Error, "render",
+                      "cannot make a texture of picture " + name + ": " + SDL_GetError());
+            p.failed = true;
+        }
+    }
+    SDL_FreeSurface(argb);
+    return p;
+}
+
+const SdlRenderer::Picture& SdlRenderer::picture(const Texture& texture) {
+    if (auto it = m_pictures.find(texture.name); it != m_pictures.end()) {
+        return it->second;
+    }
+    return m_pictures.emplace(texture.name, decode(texture.name)).first->second;
+}
+
+// --- geometry ---------------------------------------------------------------------------
+
+Transform SdlRenderer::toPixels(const Transform& world) const {
+    // Design points (y up) to output pixels (y down), stretched to the whole output.
+    const Transform screen{m_scaleX, 0, 0, -m_scaleY, 0, m_outputHeight};
+    return screen * world;
+}
+
+SdlRenderer::Quad SdlRenderer::quadOf(const Transform& world, Size size, SDL_FRect part) const {
+    const Transform m = toPixels(world);
+    // The image's top-left corner is the content rectangle's top-left, (0, height).
+    const Vec2 topLeft = m.apply({0, size.height});
+    const SDL_FPoint across{m.a * size.width, m.b * size.width};
+    const SDL_FPoint down{-m.c * size.height, -m.d * size.height};
+    return {{topLeft.x + part.x * across.x + part.y * down.x,
+             topLeft.y + part.x * across.y + part.y * down.y},
+            {across.x * part.w, across.y * part.w},
+            {down.x * part.h, down.y * part.h}};
+}
+
+void SdlRenderer::drawQuad(SDL_Texture* texture, const SDL_Rect* source, const Quad& q, Color color,
+                           std::uint8_t alpha, SDL_BlendMode blend) {
+    if (!texture || alpha == 0) {
+        return;
+    }
+    const float lengthAcross = std::hypot(q.across.x, q.across.y);
+    const float lengthDown = std::hypot(q.down.x, q.down.y);
+    if (lengthAcross <= 0 || lengthDown <= 0) {
+        return;
+    }
+    SDL_SetTextureBlendMode(texture, blend);
+    const float dot = q.across.x * q.down.x + q.across.y * q.down.y;
+    if (std::fabs(dot) <= 1e-4f * lengthAcross * lengthDown) {
+        // A rectangle, maybe turned or mirrored: the renderer's copy, which it does fastest.
+        SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+        SDL_SetTextureAlphaMod(texture, alpha);
+        if (q.across.y == 0 && q.down.x == 0 && q.across.x > 0 && q.down.y > 0) {
+            const SDL_FRect dst{q.origin.x, q.origin.y, q.across.x, q.down.y};
+            SDL_RenderCopyF(m_renderer, texture, source, &dst);
+            return;
+        }
+        const float angle = std::atan2(q.across.y, q.across.x) * 180.0f / std::numbers::pi_v<float>;
+        const float cross = q.across.x * q.down.y - q.across.y * q.down.x;
+        const SDL_FPoint centre{q.origin.x + (q.across.x + q.down.x) / 2,
+                                q.origin.y + (q.across.y + q.down.y) / 2};
+        const SDL_FRect dst{centre.x - lengthAcross / 2, centre.y - lengthDown / 2, lengthAcross,
+                            lengthDown};
+        SDL_RenderCopyExF(m_renderer, texture, source, &dst, angle, nullptr,
+                          cross < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+        return;
+    }
+    // Sheared (a turned child of an unevenly scaled parent): two triangles. Geometry takes its
+    // colour from the vertices; the texture's own modulation is kept neutral so it is not
+    // applied twice on renderers that would add it.
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    int tw = 0, th = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    const SDL_Rect src = source ? *source : SDL_Rect{0, 0, tw, th};
+    const float u0 = static_cast<float>(src.x) / tw, v0 = static_cast<float>(src.y) / th;
+    const float u1 = static_cast<float>(src.x + src.w) / tw;
+    const float v1 = static_cast<float>(src.y + src.h) / th;
+    const SDL_Color c{color.r, color.g, color.b, alpha};
+    const SDL_FPoint o = q.origin;
+    const SDL_Vertex v[4] = {
+        {o, c, {u0, v0}},
+        {{o.x + q.across.x, o.y + q.across.y}, c, {u1, v0}},
+        {{o.x + q.across.x + q.down.x, o.y + q.across.y + q.down.y}, c, {u1, v1}},
+        {{o.x + q.down.x, o.y + q.down.y}, c, {u0, v1}},
+    };
+    static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(m_renderer, texture, v, 4, kIndices, 6);
+}
+
+// --- frame ------------------------------------------------------------------------------
+
+void SdlRenderer::beginFrame() {
+    ++m_frame;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(m_renderer, &w, &h);
+    m_outputWidth = w;
+    m_outputHeight = static_cast<float>(h);
+    m_scaleX = static_cast<float>(w) / m_design.width;
+    m_scaleY = static_cast<float>(h) / m_design.height;
+    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(m_renderer);
+}
+
+void SdlRenderer::drawPlaceholder(const Transform& world, Size size, std::uint8_t opacity) {
+    drawQuad(m_placeholder, nullptr, quadOf(world, size, {0, 0, 1, 1}), Color::white(), opacity,
+             SDL_BLENDMODE_BLEND);
+}
+
+void SdlRenderer::drawTexture(const Texture& texture, const Transform& world, Size size,
+                              Color color, std::uint8_t opacity) {
+    if (texture.placeholder) {
+        drawPlaceholder(world, size, opacity);
+        return;
+    }
+    const Picture& p = picture(texture);
+    if (p.failed) {
+        drawPlaceholder(world, size, opacity);
+        return;
+    }
+    if (!p.texture) {
+        return; // fully transparent
+    }
+    const float w = static_cast<float>(p.width), h = static_cast<float>(p.height);
+    const SDL_FRect part{p.trim.x / w, p.trim.y / h, p.trim.w / w, p.trim.h / h};
+    // An opaque picture drawn opaque looks the same unblended, and copies much faster.
+    const SDL_BlendMode blend =
+        p.opaque && opacity == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    drawQuad(p.texture, nullptr, quadOf(world, size, part), color, opacity, blend);
+}
+
+const SdlRenderer::Text* SdlRenderer::text(const std::string& fontPath, float size,
+                                           const std::string& value) {
+    std::string key = fontPath;
+    key += '\x1f';
+    key += std::to_string(FontCache::pixelSize(size));
+    key += '\x1f';
+    key += value;
+    if (auto it = m_texts.find(key); it != m_texts.end()) {
+        it->second.lastFrame = m_frame;
+        return &it->second;
+    }
+    TTF_Font* font = m_fonts.get(fontPath, size);
+    if (!font) {
+        // The label's own font is unreadable (reported once): the shipped system font stands in.
+        font = m_fonts.get(m_fallbackFont, size);
+    }
+    if (!font) {
+        return nullptr;
+    }
+    // Rendered white once; the label's colour tints it when drawn.
+    SDL_Surface* surface = TTF_RenderUTF8_Blended(font, value.c_str(), {255, 255, 255, 255});
+    if (!surface) {
+        return nullptr;
+    }
+    Text t;
+    t.width = surface->w;
+    t.height = surface->h;
+    t.lastFrame = m_frame;
+    t.texture = SDL_CreateTextureFromSurface(m_renderer, surface);
+    SDL_FreeSurface(surface);
+    if (!t.texture) {
+        return nullptr;
+    }
+    SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
+    return &m_texts.emplace(std::move(key), t).first->second;
+}
+
+void SdlRenderer::drawLabel(const Label& label, const Transform& world) {
+    if (label.text().empty()) {
+        return;
+    }
+    const Text* t = text(label.fontPath(), label.fontSize(), label.text());
+    if (!t) {
+        drawPlaceholder(world, label.contentSize(), label.opacity());
+        return;
+    }
+    drawQuad(t->texture, nullptr, quadOf(world, label.contentSize(), {0, 0, 1, 1}), label.color(),
+             label.opacity(), SDL_BLENDMODE_BLEND);
+}
+
+void SdlRenderer::drawParticles(const ParticleSystem& system, const Transform& world) {
+    SDL_Texture* texture = m_dot;
+    SDL_FRect part{0, 0, 1, 1};
+    if (const TexturePtr& t = system.texture()) {
+        const Picture* p = t->placeholder ? nullptr : &picture(*t);
+        if (!p || p->failed) {
+            texture = m_placeholder;
+        } else if (!p->texture) {
+            return;
+        } else {
+            texture = p->texture;
+            const float w = static_cast<float>(p->width), h = static_cast<float>(p->height);
+            part = {p->trim.x / w, p->trim.y / h, p->trim.w / w, p->trim.h / h};
+        }
+    }
+    const Color tint = system.color();
+    const float opacity = system.opacity() / 255.0f;
+    m_vertices.clear();
+    m_indices.clear();
+    for (const ParticleSystem::Particle& particle : system.particles()) {
+        const float t = std::clamp(particle.progress(), 0.0f, 1.0f);
+        auto mix = [t](float from, float to) { return from + (to - from) * t; };
+        const ParticleDef::ColorF &a = particle.startColor, &b = particle.finishColor;
+        const SDL_Color c{
+            channel(mix(a.r, b.r) * tint.r / 255.0f), channel(mix(a.g, b.g) * tint.g / 255.0f),
+            channel(mix(a.b, b.b) * tint.b / 255.0f), channel(mix(a.a, b.a) * opacity)};
+        const float size = mix(particle.startSize, particle.finishSize);
+        if (c.a == 0 || size <= 0) {
+            continue;
+        }
+        // The picture fills a square of `size` around the particle, turned by its rotation.
+        const Transform local = world * Transform::translation(particle.position) *
+                                Transform::rotation(particle.rotation) *
+                                Transform::translation({-size / 2, -size / 2});
+        const Quad q = quadOf(local, {size, size}, part);
+        const int base = static_cast<int>(m_vertices.size());
+        m_vertices.push_back({q.origin, c, {0, 0}});
+        m_vertices.push_back({{q.origin.x + q.across.x, q.origin.y + q.across.y}, c, {1, 0}});
+        m_vertices.push_back(
+            {{q.origin.x + q.across.x + q.down.x, q.origin.y + q.across.y + q.down.y}, c, {1, 1}});
+        m_vertices.push_back({{q.origin.x + q.down.x, q.origin.y + q.down.y}, c, {0, 1}});
+        for (int i : {0, 1, 2, 0, 2, 3}) {
+            m_indices.push_back(base + i);
+        }
+    }
+    if (m_vertices.empty()) {
+        return;
+    }
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    SDL_SetTextureBlendMode(texture,
+                            system.definition().additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(m_renderer, texture, m_vertices.data(), static_cast<int>(m_vertices.size()),
+                       m_indices.data(), static_cast<int>(m_indices.size()));
+}
+
+void SdlRenderer::fillScreen(Color color, std::uint8_t alpha) {
+    if (alpha == 0) {
+        return;
+    }
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(m_renderer, color.r, color.g, color.b, alpha);
+    SDL_RenderFillRect(m_renderer, nullptr);
+}
+
+void SdlRenderer::drawStats(const FrameStats& stats) {
+    char line[64];
+    std::snprintf(line, sizeof line, "%.0f fps  %.1f ms", stats.framesPerSecond, stats.frameTimeMs);
+    const Text* t = text(m_fallbackFont, kStatsFontSize, line);
+    if (!t) {
+        return;
+    }
+    // In output pixels, bottom left, over a dark backing so it reads on any scene.
+    const float margin = 4;
+    const SDL_FRect back{0, m_outputHeight - t->height - 2 * margin,
+                         static_cast<float>(t->width) + 2 * margin,
+                         static_cast<float>(t->height) + 2 * margin};
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 160);
+    SDL_RenderFillRectF(m_renderer, &back);
+    const Quad q{{margin, m_outputHeight - t->height - margin},
+                 {static_cast<float>(t->width), 0},
+                 {0, static_cast<float>(t->height)}};
+    drawQuad(t->texture, nullptr, q, Color::white(), 255, SDL_BLENDMODE_BLEND);
+}
+
+void SdlRenderer::evictStaleTexts() {
+    std::erase_if(m_texts, [this](auto& entry) {
+        const bool stale = m_frame - entry.second.lastFrame > kTextKeepFrames;
+        if (stale) {
+            SDL_DestroyTexture(entry.second.texture);
+        }
+        return stale;
+    });
+}
+
+void SdlRenderer::endFrame(const FrameStats* stats) {
+    if (stats) {
+        drawStats(*stats);
+    }
+    evictStaleTexts();
+    if (m_present) {
+        SDL_RenderPresent(m_renderer);
+    } else {
+        SDL_RenderFlush(m_renderer);
+    }
+}
+
+} // namespace sp::sdl

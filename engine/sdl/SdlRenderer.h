@@ -1,0 +1,106 @@
+#pragma once
+
+#include "runtime/Renderer.h"
+#include "sdl/FontCache.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace sp {
+class AssetResolver;
+class Logger;
+} // namespace sp
+
+namespace sp::sdl {
+
+/// The engine's renderer over an SDL_Renderer (a window's or a software one on a surface).
+/// Draws in design points stretched to the output size (exact fit: x and y scale apart).
+///
+/// Pictures are decoded by their texture's name through its own cache (SDL_image) the first
+/// time they are drawn and kept until `releaseTexture`. Each is trimmed to its non-transparent
+/// bounds when decoded, so a full-screen picture that is mostly transparent costs only what it
+/// shows. A picture that cannot be decoded is reported once by name and drawn, like the engine's
+/// placeholder textures, as a magenta checker box of the texture's size.
+class SdlRenderer final : public Renderer {
+public:
+    /// `renderer`, `assets` and `log` must outlive this object. With `present` false, `endFrame`
+    /// only flushes the drawing (a surface that is read back instead of shown).
+    SdlRenderer(SDL_Renderer* renderer, const AssetResolver& assets, Logger& log,
+                Size designSize = {1096, 640}, bool present = true);
+    ~SdlRenderer() override;
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    void beginFrame() override;
+    void drawTexture(const Texture& texture, const Transform& world, Size size, Color color,
+                     std::uint8_t opacity) override;
+    void drawLabel(const Label& label, const Transform& world) override;
+    void drawParticles(const ParticleSystem& particles, const Transform& world) override;
+    void fillScreen(Color color, std::uint8_t alpha) override;
+    void endFrame(const FrameStats* stats) override;
+
+    /// Drops the decoded pixels of the picture `name` (the texture cache has released it).
+    void releaseTexture(const std::string& name);
+    /// Pictures decoded and kept now.
+    std::size_t decodedPictures() const { return m_pictures.size(); }
+    /// Rendered texts kept now.
+    std::size_t cachedTexts() const { return m_texts.size(); }
+
+private:
+    /// A decoded picture: the part of it that is not fully transparent, in image pixels.
+    struct Picture {
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;
+        SDL_Rect trim{0, 0, 0, 0};
+        /// Every pixel fully opaque: drawn without blending when the node is opaque too.
+        bool opaque = false;
+        bool failed = false;
+    };
+    struct Text {
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;
+        std::uint64_t lastFrame = 0;
+    };
+    /// A textured parallelogram in output pixels: the texture's top-left corner and the
+    /// directions of its rows and columns.
+    struct Quad {
+        SDL_FPoint origin, across, down;
+    };
+
+    const Picture& picture(const Texture& texture);
+    Picture decode(const std::string& name);
+    const Text* text(const std::string& fontPath, float size, const std::string& value);
+    /// `world` to output pixels.
+    Transform toPixels(const Transform& world) const;
+    /// The content rectangle (0, 0, size) through `world`, narrowed to the image fraction
+    /// `part` (x, y from the image's top-left, as fractions of the whole image).
+    Quad quadOf(const Transform& world, Size size, SDL_FRect part) const;
+    void drawQuad(SDL_Texture* texture, const SDL_Rect* source, const Quad& quad, Color color,
+                  std::uint8_t alpha, SDL_BlendMode blend);
+    void drawPlaceholder(const Transform& world, Size size, std::uint8_t opacity);
+    void drawStats(const FrameStats& stats);
+    void evictStaleTexts();
+
+    SDL_Renderer* m_renderer;
+    const AssetResolver& m_assets;
+    Logger& m_log;
+    Size m_design;
+    bool m_present;
+    float m_scaleX = 1, m_scaleY = 1, m_outputHeight = 0;
+    int m_outputWidth = 0;
+    std::uint64_t m_frame = 0;
+    std::unordered_map<std::string, Picture> m_pictures;
+    std::unordered_map<std::string, Text> m_texts;
+    FontCache m_fonts;
+    std::string m_fallbackFont;
+    SDL_Texture* m_placeholder = nullptr;
+    SDL_Texture* m_dot = nullptr;
+    std::vector<SDL_Vertex> m_vertices;
+    std::vector<int> m_indices;
+};
+
+} // namespace sp::sdl

@@ -1,0 +1,40 @@
+#include "sdl/WindowPlatform.h"
+
+#include <SDL.h>
+
+namespace sp::sdl {
+
+void WindowPlatform::log(LogPriority priority, std::string_view tag, std::string_view text) {
+    m_stderr.log(priority, tag, text);
+}
+
+std::string WindowPlatform::desktopUrl(const std::string& url) {
+    static constexpr std::string_view kMarket = "market://details?";
+    if (url.starts_with(kMarket)) {
+        return "https://play.google.com/store/apps/details?" + url.substr(kMarket.size());
+    }
+    return url;
+}
+
+void WindowPlatform::openUrl(const std::string& url) {
+    const std::string link = desktopUrl(url);
+    log(LogPriority::Info, "platform", "opening " + link);
+    // SDL hands the link to the desktop's handler directly; no shell ever sees it.
+    if (SDL_OpenURL(link.c_str()) != 0) {
+        log(LogPriority::Warn, "platform",
+            "cannot open " + link + ": " + std::string(SDL_GetError()));
+    }
+}
+
+void WindowPlatform::sendMessage(const std::string& text) {
+    // The desktop has no platform side to receive it.
+    log(LogPriority::Debug, "platform", "message: " + text);
+}
+
+void WindowPlatform::endApplication(int status) {
+    if (!m_exitStatus) {
+        m_exitStatus = status;
+    }
+}
+
+} // namespace sp::sdl

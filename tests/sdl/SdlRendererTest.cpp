@@ -1,0 +1,168 @@
+#include "SdlTestScene.h"
+
+#include "scene/Label.h"
+#include "scene/ParticleSystem.h"
+#include "scene/Sprite.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace sp::sdltest {
+namespace {
+
+bool near(Rgb c, Rgb want, int tolerance = 3) {
+    return std::abs(c.r - want.r) <= tolerance && std::abs(c.g - want.g) <= tolerance &&
+           std::abs(c.b - want.b) <= tolerance;
+}
+
+constexpr Rgb kBlack{0, 0, 0};
+constexpr Rgb kRed{255, 0, 0};
+
+class SdlRendererTest : public ::testing::Test {
+protected:
+    Sprite* add(const std::string& file, Vec2 at, Node* parent = nullptr) {
+        auto* s = (parent ? parent : &t.scene())->addChild(Sprite::create(t.engine(), file));
+        s->setPosition(at);
+        return s;
+    }
+    SdlTestScene t;
+};
+
+TEST_F(SdlRendererTest, SpriteShowsItsColourInsideItsBoxOnly) {
+    add("red.png", {300, 200}); // 100 x 60
+    ASSERT_TRUE(t.shoot());
+    EXPECT_EQ(t.at(300, 200), kRed);
+    EXPECT_EQ(t.at(252, 172), kRed);
+    EXPECT_EQ(t.at(300, 235), kBlack);
+    EXPECT_EQ(t.at(355, 200), kBlack);
+}
+
+TEST_F(SdlRendererTest, TintMultipliesAndOpacityBlends) {
+    add("white.png", {100, 100})->setColor({255, 128, 0});
+    add("red.png", {400, 400})->setOpacity(128);
+    ASSERT_TRUE(t.shoot());
+    EXPECT_TRUE(near(t.at(100, 100), {255, 128, 0}));
+    EXPECT_TRUE(near(t.at(400, 400), {128, 0, 0}));
+}
+
+TEST_F(SdlRendererTest, HiddenSpriteAndItsChildrenAreNotDrawn) {
+    Sprite* hidden = add("red.png", {300, 300});
+    add("white.png", {50, 30}, hidden); // child at the parent's centre
+    hidden->setVisible(false);
+    ASSERT_TRUE(t.shoot());
+    EXPECT_EQ(t.count(0, 0, 1096, 640, [](Rgb c) { return !(c == kBlack); }), 0);
+}
+
+TEST_F(SdlRendererTest, TurnedSpriteCoversItsTurnedBox) {
+    add("bar.png", {548, 320})->setRotation(90); // 200 x 40, standing up
+    ASSERT_TRUE(t.shoot());
+    EXPECT_EQ(t.at(548, 410), kRed);
+    EXPECT_EQ(t.at(548, 230), kRed);
+    EXPECT_EQ(t.at(640, 320), kBlack);
+}
+
+TEST_F(SdlRendererTest, ShearedSpriteIsTintedOnce) {
+    // A turned child of an unevenly scaled parent is no longer a rectangle.
+    auto* parent = t.scene().addChild(std::make_unique<Node>(t.engine()));
+    parent->setScaleX(2);
+    Sprite* s = add("white.png", {300, 320}, parent);
+    s->setRotation(45);
+    s->setColor({0, 128, 255});
+    ASSERT_TRUE(t.shoot());
+    EXPECT_TRUE(near(t.at(600, 320), {0, 128, 255}));
+    EXPECT_EQ(t.at(600, 360), kBlack);
+    EXPECT_EQ(t.at(640, 320).b, 255); // stretched across by the parent
+}
+
+TEST_F(SdlRendererTest, MostlyTransparentPictureDrawsItsVisiblePartInPlace) {
+    add("overlay.png", {548, 320});
+    ASSERT_TRUE(t.shoot());
+    // Green square at image pixels (100..140, 200..240) from the top left.
+    EXPECT_EQ(t.at(120, 640 - 220), (Rgb{0, 255, 0}));
+    EXPECT_EQ(t.at(101, 640 - 201), (Rgb{0, 255, 0}));
+    EXPECT_EQ(t.at(95, 640 - 220), kBlack);
+    EXPECT_EQ(t.at(120, 640 - 245), kBlack);
+    EXPECT_EQ(t.count(0, 0, 1096, 640, [](Rgb c) { return c.g == 255; }), 40 * 40);
+}
+
+TEST_F(SdlRendererTest, MissingAndUndecodablePicturesShowAMagentaPlaceholder) {
+    add("nowhere.png", {200, 200});
+    add("broken.png", {600, 200})->setScale(8);
+    ASSERT_TRUE(t.shoot());
+    auto magenta = [](Rgb c) { return c.g == 0 && c.r >= 128 && c.r == c.b; };
+    EXPECT_TRUE(magenta(t.at(200, 200)));
+    EXPECT_TRUE(magenta(t.at(600, 200)));
+    // The broken picture keeps its own size (8 x 8, scaled by 8).
+    EXPECT_TRUE(magenta(t.at(600 + 30, 200)));
+    EXPECT_EQ(t.at(600 + 34, 200), kBlack);
+    const std::string log = t.events();
+    EXPECT_NE(log.find("nowhere.png"), std::string::npos);
+    EXPECT_NE(log.find("broken.png"), std::string::npos);
+}
+
+TEST_F(SdlRendererTest, LabelDrawsItsColourInsideItsBox) {
+    auto* label = t.scene().addChild(Label::create(
+        t.engine(), {.text = "Sugarplum", .font = "Arial", .size = 48, .color = {255, 0, 0}}));
+    label->setPosition({548, 320});
+    const Rect box = label->boundingBox();
+    ASSERT_GT(box.size.width, 150);
+    ASSERT_GT(box.size.height, 40);
+    ASSERT_TRUE(t.shoot());
+    auto reddish = [](Rgb c) { return c.r > 128 && c.g == 0 && c.b == 0; };
+    EXPECT_GT(t.count(box.left(), box.bottom(), box.size.width, box.size.height, reddish), 400);
+    const int everywhere = t.count(0, 0, 1096, 640, [](Rgb c) { return !(c == kBlack); });
+    const int inside = t.count(box.left() - 1, box.bottom() - 1, box.size.width + 2,
+                               box.size.height + 2, [](Rgb c) { return !(c == kBlack); });
+    EXPECT_EQ(everywhere, inside);
+}
+
+TEST_F(SdlRendererTest, FadeIsBlackAtItsMidpoint) {
+    add("white.png", {548, 320});
+    auto next = Scene::create(t.engine());
+    next->addChild(Sprite::create(t.engine(), "red.png"))->setPosition({548, 320});
+    t.engine().director().replaceScene(std::move(next), 1.0);
+    for (int i = 0; i < 15; ++i) {
+        t.engine().director().tick();
+    }
+    ASSERT_TRUE(t.shoot());
+    EXPECT_TRUE(near(t.at(548, 320), {128, 128, 128}, 6)); // the old scene, half dark
+    for (int i = 0; i < 15; ++i) {
+        t.engine().director().tick();
+    }
+    ASSERT_TRUE(t.shoot());
+    EXPECT_EQ(t.count(0, 0, 1096, 640, [](Rgb c) { return !(c == kBlack); }), 0);
+    for (int i = 0; i < 30; ++i) {
+        t.engine().director().tick();
+    }
+    ASSERT_TRUE(t.shoot());
+    EXPECT_EQ(t.at(548, 320), kRed);
+}
+
+TEST_F(SdlRendererTest, ParticlesWithoutPictureAreColouredDots) {
+    std::ofstream(t.assetsDir() / "p_test.plist") << R"(<?xml version="1.0"?>
+<plist version="1.0"><dict>
+<key>maxParticles</key><integer>5</integer>
+<key>emissionRate</key><real>60</real>
+<key>particleLifespan</key><real>10</real>
+<key>speed</key><real>0</real>
+<key>startParticleSize</key><real>20</real>
+<key>startColorRed</key><real>0</real><key>startColorGreen</key><real>0</real>
+<key>startColorBlue</key><real>1</real><key>startColorAlpha</key><real>1</real>
+<key>finishColorRed</key><real>0</real><key>finishColorGreen</key><real>0</real>
+<key>finishColorBlue</key><real>1</real><key>finishColorAlpha</key><real>1</real>
+</dict></plist>)";
+    auto* particles = t.scene().addChild(ParticleSystem::create(t.engine(), "p_test.plist"));
+    particles->setPosition({700, 500});
+    particles->resetSystem();
+    for (int i = 0; i < 3; ++i) {
+        t.engine().director().tick();
+    }
+    ASSERT_FALSE(particles->particles().empty());
+    ASSERT_TRUE(t.shoot());
+    EXPECT_EQ(t.at(700, 500), (Rgb{0, 0, 255}));
+    EXPECT_EQ(t.at(700, 515), kBlack);
+}
+
+} // namespace
+} // namespace sp::sdltest

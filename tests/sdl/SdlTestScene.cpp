@@ -1,0 +1,125 @@
+#include "SdlTestScene.h"
+
+#include <SDL_image.h>
+
+#include <cstdlib>
+#include <vector>
+
+// SDL's video and font drivers keep a few allocations for the life of the process.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libSDL2\nleak:libfontconfig\nleak:libfreetype\nleak:libdbus\n";
+}
+
+namespace sp::sdltest {
+
+namespace fs = std::filesystem;
+
+TempDir::TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "sp-sdl-test-XXXXXX").string();
+    if (mkdtemp(pattern.data())) {
+        m_path = pattern;
+    }
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    fs::remove_all(m_path, ignored);
+}
+
+void writePng(const fs::path& file, int w, int h,
+              const std::function<std::uint32_t(int, int)>& argb) {
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            pixels[static_cast<std::size_t>(y) * w + x] = argb(x, y);
+        }
+    }
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), w, h, 32, w * 4,
+                                                        SDL_PIXELFORMAT_ARGB8888);
+    IMG_SavePNG(s, file.c_str());
+    SDL_FreeSurface(s);
+}
+
+SdlTestScene::SdlTestScene()
+    : m_log(m_events, [] { return 0.0; }), m_platform(m_log, 1), m_audio(m_log),
+      m_text(m_platform) {
+    const fs::path dir = m_dir.path();
+    auto solid = [](std::uint32_t c) { return [c](int, int) { return c; }; };
+    writePng(dir / "red.png", 100, 60, solid(0xffff0000u));
+    writePng(dir / "white.png", 50, 50, solid(0xffffffffu));
+    writePng(dir / "bar.png", 200, 40, solid(0xffff0000u));
+    // A full-screen picture, transparent but for a green square at (100, 200)-(140, 240).
+    writePng(dir / "overlay.png", 1096, 640, [](int x, int y) {
+        return x >= 100 && x < 140 && y >= 200 && y < 240 ? 0xff00ff00u : 0x00000000u;
+    });
+    writePng(dir / "broken.png", 8, 8, solid(0xffffffffu));
+    {
+        // A valid header with nothing after it: its size is known, its pixels are not.
+        std::string head(33, '\0');
+        std::FILE* f = std::fopen((dir / "broken.png").c_str(), "rb");
+        const std::size_t got = std::fread(head.data(), 1, head.size(), f);
+        std::fclose(f);
+        f = std::fopen((dir / "broken.png").c_str(), "wb");
+        std::fwrite(head.data(), 1, got, f);
+        std::fclose(f);
+    }
+    fs::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", dir / "Arial.ttf");
+
+    m_engine = std::make_unique<Engine>(
+        EngineServices{m_audio, m_store, m_platform, m_images, m_text}, dir.string());
+    m_shooter = std::make_unique<sdl::OffscreenScreenshooter>(*m_engine);
+    auto scene = Scene::create(*m_engine);
+    m_scene = scene.get();
+    m_engine->director().runWithScene(std::move(scene));
+}
+
+SdlTestScene::~SdlTestScene() {
+    if (m_shot) {
+        SDL_FreeSurface(m_shot);
+    }
+    m_shooter.reset();
+    m_engine.reset();
+}
+
+bool SdlTestScene::shoot() {
+    const fs::path file = m_dir.path() / "shot.png";
+    std::string error;
+    if (!m_shooter->capture(m_engine->director(), file.string(), error)) {
+        return false;
+    }
+    SDL_Surface* loaded = IMG_Load(file.c_str());
+    if (!loaded) {
+        return false;
+    }
+    if (m_shot) {
+        SDL_FreeSurface(m_shot);
+    }
+    m_shot = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    return m_shot && m_shot->w == 1096 && m_shot->h == 640;
+}
+
+Rgb SdlTestScene::at(float x, float y) const {
+    const int px = static_cast<int>(x), py = 640 - 1 - static_cast<int>(y);
+    if (!m_shot || px < 0 || py < 0 || px >= m_shot->w || py >= m_shot->h) {
+        return {-1, -1, -1};
+    }
+    const auto* row = reinterpret_cast<const std::uint32_t*>(
+        static_cast<const std::uint8_t*>(m_shot->pixels) + py * m_shot->pitch);
+    const std::uint32_t c = row[px];
+    return {static_cast<int>((c >> 16) & 0xff), static_cast<int>((c >> 8) & 0xff),
+            static_cast<int>(c & 0xff)};
+}
+
+int SdlTestScene::count(float left, float bottom, float width, float height,
+                        const std::function<bool(Rgb)>& test) const {
+    int n = 0;
+    for (int y = static_cast<int>(bottom); y < static_cast<int>(bottom + height); ++y) {
+        for (int x = static_cast<int>(left); x < static_cast<int>(left + width); ++x) {
+            n += test(at(static_cast<float>(x), static_cast<float>(y))) ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+} // namespace sp::sdltest

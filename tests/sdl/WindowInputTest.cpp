@@ -1,0 +1,131 @@
+#include "sdl/WindowInput.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace sp::sdl {
+namespace {
+
+using Kind = InputEvent::Kind;
+
+SDL_Event mouse(Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.x = x;
+        e.motion.y = y;
+    } else {
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+    }
+    return e;
+}
+
+SDL_Event finger(Uint32 type, SDL_FingerID id, float fx, float fy) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = fx;
+    e.tfinger.y = fy;
+    return e;
+}
+
+SDL_Event keyUp(SDL_Scancode code, SDL_Keycode sym) {
+    SDL_Event e{};
+    e.type = SDL_KEYUP;
+    e.key.keysym.scancode = code;
+    e.key.keysym.sym = sym;
+    return e;
+}
+
+SDL_Event window(Uint8 what, int w = 0, int h = 0) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    e.window.data1 = w;
+    e.window.data2 = h;
+    return e;
+}
+
+TEST(WindowInputTest, WindowPixelsStretchToDesignPointsWithYUp) {
+    WindowInput input;
+    input.setWindowSize(2192, 960);
+    EXPECT_EQ(input.toDesign(1096, 480), (Vec2{548, 320}));
+    EXPECT_EQ(input.toDesign(0, 0), (Vec2{0, 640}));
+    EXPECT_EQ(input.toDesign(2192, 960), (Vec2{1096, 0}));
+    EXPECT_EQ(input.toDesign(1, 1), (Vec2{0.5f, 639.33f}));
+}
+
+TEST(WindowInputTest, LeftMouseButtonIsOneTouchAndMovesCountOnlyWhileHeld) {
+    WindowInput input;
+    std::vector<InputEvent> q;
+    input.translate(window(SDL_WINDOWEVENT_SIZE_CHANGED, 2192, 1280), q);
+    input.translate(mouse(SDL_MOUSEMOTION, 10, 10), q);
+    input.translate(mouse(SDL_MOUSEBUTTONDOWN, 200, 80), q);
+    input.translate(mouse(SDL_MOUSEMOTION, 220, 80), q);
+    input.translate(mouse(SDL_MOUSEMOTION, 240, 80), q);       // replaces the move before it
+    input.translate(finger(SDL_FINGERDOWN, 7, 0.5f, 0.5f), q); // a second touch is ignored
+    input.translate(mouse(SDL_MOUSEBUTTONUP, 260, 80), q);
+    input.translate(mouse(SDL_MOUSEMOTION, 280, 80), q);
+    const std::vector<InputEvent> want{
+        {Kind::Down, {100, 600}, {}}, {Kind::Move, {120, 600}, {}}, {Kind::Up, {130, 600}, {}}};
+    EXPECT_EQ(q, want);
+}
+
+TEST(WindowInputTest, FingersAreTouchesOneAtATime) {
+    WindowInput input;
+    std::vector<InputEvent> q;
+    input.translate(finger(SDL_FINGERDOWN, 3, 0.25f, 0.75f), q);
+    input.translate(finger(SDL_FINGERDOWN, 4, 0.9f, 0.9f), q);
+    input.translate(finger(SDL_FINGERMOTION, 4, 0.9f, 0.8f), q);
+    input.translate(finger(SDL_FINGERUP, 4, 0.9f, 0.8f), q);
+    input.translate(finger(SDL_FINGERUP, 3, 0.5f, 0.5f), q);
+    const std::vector<InputEvent> want{{Kind::Down, {274, 160}, {}}, {Kind::Up, {548, 320}, {}}};
+    EXPECT_EQ(q, want);
+}
+
+TEST(WindowInputTest, BackKeysAndNamedKeysOnRelease) {
+    WindowInput input;
+    std::vector<InputEvent> q;
+    input.translate(keyUp(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE), q);
+    input.translate(keyUp(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE), q);
+    input.translate(keyUp(SDL_SCANCODE_AC_BACK, SDLK_AC_BACK), q);
+    input.translate(keyUp(SDL_SCANCODE_A, SDLK_a), q);
+    input.translate(keyUp(SDL_SCANCODE_SPACE, SDLK_SPACE), q);
+    input.translate(keyUp(SDL_SCANCODE_RETURN, SDLK_RETURN), q);
+    input.translate(keyUp(SDL_SCANCODE_F11, SDLK_F11), q); // the window's fullscreen key
+    const std::vector<InputEvent> want{{Kind::Back, {}, {}},     {Kind::Back, {}, {}},
+                                       {Kind::Back, {}, {}},     {Kind::Key, {}, "a"},
+                                       {Kind::Key, {}, "space"}, {Kind::Key, {}, "enter"}};
+    EXPECT_EQ(q, want);
+    EXPECT_EQ(WindowInput::keyName(SDLK_LSHIFT), "left_shift");
+}
+
+TEST(WindowInputTest, MinimizeAndRestoreAreBackgroundAndForegroundOnce) {
+    WindowInput input;
+    std::vector<InputEvent> q;
+    input.translate(window(SDL_WINDOWEVENT_RESTORED), q); // not in the background: nothing
+    input.translate(window(SDL_WINDOWEVENT_MINIMIZED), q);
+    SDL_Event app{};
+    app.type = SDL_APP_WILLENTERBACKGROUND;
+    input.translate(app, q);
+    EXPECT_TRUE(input.isBackground());
+    input.translate(window(SDL_WINDOWEVENT_RESTORED), q);
+    const std::vector<InputEvent> want{{Kind::Background, {}, {}}, {Kind::Foreground, {}, {}}};
+    EXPECT_EQ(q, want);
+}
+
+TEST(InputEventTest, ScriptLinesUseTheRunnersCommands) {
+    EXPECT_EQ(scriptLine({Kind::Down, {548.5f, 320}, {}}), "down 548.5 320");
+    EXPECT_EQ(scriptLine({Kind::Move, {0.25f, 639.33f}, {}}), "move 0.25 639.33");
+    EXPECT_EQ(scriptLine({Kind::Up, {-0.001f, 10.1f}, {}}), "up 0 10.1");
+    EXPECT_EQ(scriptLine({Kind::Back, {}, {}}), "back");
+    EXPECT_EQ(scriptLine({Kind::Key, {}, "space"}), "key space");
+    EXPECT_EQ(scriptLine({Kind::Background, {}, {}}), "background");
+    EXPECT_EQ(scriptLine({Kind::Foreground, {}, {}}), "foreground");
+}
+
+} // namespace
+} // namespace sp::sdl

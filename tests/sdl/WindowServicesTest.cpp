@@ -1,0 +1,77 @@
+#include "sdl/FixedStep.h"
+#include "sdl/UserDataPath.h"
+#include "sdl/WindowPlatform.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+namespace sp::sdl {
+namespace {
+
+TEST(WindowPlatformTest, StoreAppLinksOpenAsTheStoresWebPage) {
+    EXPECT_EQ(WindowPlatform::desktopUrl("market://details?id=com.example.game"),
+              "https://play.google.com/store/apps/details?id=com.example.game");
+    EXPECT_EQ(WindowPlatform::desktopUrl("https://example.com/dev?id=7"),
+              "https://example.com/dev?id=7");
+}
+
+TEST(WindowPlatformTest, EndKeepsTheFirstStatusAndRandomFollowsTheSeed) {
+    WindowPlatform a(42), b(42);
+    EXPECT_FALSE(a.exitStatus());
+    a.endApplication(3);
+    a.endApplication(0);
+    EXPECT_EQ(a.exitStatus(), 3);
+    for (int i = 0; i < 5; ++i) {
+        const int n = a.randomInt();
+        EXPECT_EQ(n, b.randomInt());
+        EXPECT_GE(n, 0);
+    }
+}
+
+/// Sets an environment variable for one scope.
+class EnvVar {
+public:
+    EnvVar(const char* name, const char* value) : m_name(name) {
+        if (const char* old = std::getenv(name)) {
+            m_old = old;
+        }
+        value ? setenv(name, value, 1) : unsetenv(name);
+    }
+    ~EnvVar() { m_old ? setenv(m_name, m_old->c_str(), 1) : unsetenv(m_name); }
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+TEST(UserDataPathTest, StoreLivesInTheUsersDataDirectory) {
+    EnvVar home("HOME", "/home/kid");
+    {
+        EnvVar xdg("XDG_DATA_HOME", "/data/kid");
+        EXPECT_EQ(defaultStorePath(), "/data/kid/sugarplum/settings.sqlite");
+    }
+    {
+        EnvVar xdg("XDG_DATA_HOME", nullptr);
+        EXPECT_EQ(defaultStorePath(), "/home/kid/.local/share/sugarplum/settings.sqlite");
+    }
+    {
+        EnvVar xdg("XDG_DATA_HOME", "relative/dir"); // not absolute: ignored
+        EXPECT_EQ(defaultStorePath(), "/home/kid/.local/share/sugarplum/settings.sqlite");
+    }
+}
+
+TEST(FixedStepTest, RunsWholeFramesAndCatchesUpOnlyAFew) {
+    FixedStep step(0.02, 4);
+    EXPECT_EQ(step.advance(0.01), 0);
+    EXPECT_EQ(step.advance(0.0105), 1);
+    EXPECT_EQ(step.advance(0.0199), 1); // due within a tenth of a step: runs now
+    EXPECT_EQ(step.advance(10.0), 4);   // a long stall: a few frames, the rest dropped
+    EXPECT_EQ(step.advance(0.0), 0);
+    EXPECT_EQ(step.advance(0.02), 1);
+}
+
+} // namespace
+} // namespace sp::sdl
