@@ -2,6 +2,7 @@
 
 #include "app/StartUp.h"
 #include "headless/EventLog.h"
+#include "headless/HeadlessSession.h"
 #include "headless/RecordingServices.h"
 #include "headless/Screenshooter.h"
 #include "headless/ScriptRunner.h"
