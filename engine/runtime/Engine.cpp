@@ -29,6 +29,8 @@ std::uint64_t Engine::frame() const {
 
 void Engine::bury(std::unique_ptr<Node> node) {
     if (node) {
+        // Whatever is gone runs nothing more, even later in the frame it went in.
+        node->cleanup();
         m_deadNodes.push_back(std::move(node));
     }
 }

@@ -54,7 +54,8 @@ public:
     std::uint64_t nextArrival() { return ++m_arrivals; }
 
     /// Keeps what was removed during a frame alive until the frame is over, so that code still
-    /// running on it (a callback of the node's own action) finds it intact.
+    /// running on it (a callback of the node's own action) finds it intact. A buried node is
+    /// cleaned up first: none of its actions or callbacks runs any more.
     void bury(std::unique_ptr<Node> node);
     void bury(std::unique_ptr<Action> action);
     void clearGraveyard();

@@ -5,6 +5,18 @@
 
 namespace sp {
 
+namespace {
+// A tracked button may have been removed since the touch began; its pointer is then stale.
+bool holds(const Node& menu, const MenuButton* button) {
+    for (const auto& child : menu.children()) {
+        if (child.get() == button) {
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
 std::unique_ptr<Menu> Menu::create(Engine& engine) {
     return std::make_unique<Menu>(engine);
 }
@@ -20,12 +32,15 @@ Menu::Menu(Engine& engine) : Node(engine) {
         return true;
     };
     listener.onMoved = [this](const Touch& touch) {
+        if (m_tracked && !holds(*this, m_tracked)) {
+            m_tracked = nullptr;
+        }
         if (m_tracked) {
             m_tracked->setSelected(buttonAt(touch.location) == m_tracked);
         }
     };
     listener.onEnded = [this](const Touch& touch) {
-        MenuButton* button = m_tracked;
+        MenuButton* button = m_tracked && holds(*this, m_tracked) ? m_tracked : nullptr;
         m_tracked = nullptr;
         if (button) {
             button->setSelected(false);
@@ -35,7 +50,7 @@ Menu::Menu(Engine& engine) : Node(engine) {
         }
     };
     listener.onCancelled = [this](const Touch&) {
-        if (m_tracked) {
+        if (m_tracked && holds(*this, m_tracked)) {
             m_tracked->setSelected(false);
         }
         m_tracked = nullptr;

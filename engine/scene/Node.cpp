@@ -157,16 +157,20 @@ void Node::stepTimers(double dt, std::uint64_t frame) {
 }
 
 void Node::stepActions(double dt, std::uint64_t frame) {
-    // An action's call may stop this node's actions (they move to the graveyard, still alive)
-    // or start new ones, which first advance next frame.
+    // An action's call may stop this node's actions (they move to the graveyard, still alive,
+    // while their entries are freed) or start new ones, which first advance next frame. The
+    // entry is found again by its action: a new entry may reuse the freed one's address, but a
+    // buried action's address stays taken until the frame is over.
     for (std::size_t i = 0; i < m_actions.size(); ++i) {
         RunningAction* ra = m_actions[i].get();
         if (ra->finished || ra->startFrame >= frame || ra->action->isCancelled()) {
             continue;
         }
+        Action* action = ra->action.get();
         double remaining = dt;
-        if (!ra->action->step(remaining) && i < m_actions.size() && m_actions[i].get() == ra) {
-            ra->finished = true;
+        if (!action->step(remaining) && i < m_actions.size() &&
+            m_actions[i]->action.get() == action) {
+            m_actions[i]->finished = true;
         }
     }
     std::erase_if(m_actions,
