@@ -9,7 +9,7 @@ class Logger;
 
 /// Turns asset names into paths inside the assets directory, and nowhere else.
 class AssetResolver {
-  public:
+public:
     AssetResolver(std::string assetsDir, Logger& log) : m_dir(std::move(assetsDir)), m_log(log) {}
 
     /// The path of `name`, or nothing (logged) for a name that would leave the directory:
@@ -17,7 +17,7 @@ class AssetResolver {
     std::optional<std::string> resolve(const std::string& name) const;
     const std::string& directory() const { return m_dir; }
 
-  private:
+private:
     std::string m_dir;
     Logger& m_log;
 };

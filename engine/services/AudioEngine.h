@@ -6,7 +6,7 @@ namespace sp {
 
 /// Sound effects by file name (resolved inside the assets directory) and looping music.
 class AudioEngine {
-  public:
+public:
     virtual ~AudioEngine() = default;
 
     /// Plays an effect once, or looped until all effects are stopped.

@@ -10,7 +10,7 @@ namespace sp {
 
 /// Pixels as a backend keeps them; the engine only passes them to the renderer.
 class ImageData {
-  public:
+public:
     virtual ~ImageData() = default;
 };
 
@@ -21,7 +21,7 @@ struct LoadedImage {
 
 /// Reads picture files for the texture cache.
 class ImageLoader {
-  public:
+public:
     virtual ~ImageLoader() = default;
     /// The picture at `path`, or nothing when it is missing or unreadable.
     virtual std::optional<LoadedImage> load(const std::string& path) = 0;

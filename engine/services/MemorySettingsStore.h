@@ -10,7 +10,7 @@ namespace sp {
 
 /// A store that keeps nothing beyond the process: the headless default.
 class MemorySettingsStore final : public SettingsStore {
-  public:
+public:
     int getInt(const std::string& key, int defaultValue = 0) override;
     float getFloat(const std::string& key, float defaultValue = 0.0f) override;
     bool getBool(const std::string& key, bool defaultValue = false) override;
@@ -18,7 +18,7 @@ class MemorySettingsStore final : public SettingsStore {
     void setFloat(const std::string& key, float value) override { m_values[key] = value; }
     void setBool(const std::string& key, bool value) override { m_values[key] = value; }
 
-  private:
+private:
     std::map<std::string, std::variant<int, float, bool>> m_values;
 };
 

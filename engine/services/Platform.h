@@ -9,7 +9,7 @@ namespace sp {
 /// The world outside the game: links, the ads client, messages to the platform side, the end
 /// of the application, randomness and the log.
 class Platform : public Logger {
-  public:
+public:
     /// Hands a link to the platform (desktop: its URL handler, never a shell).
     virtual void openUrl(const std::string& url) = 0;
     /// Starts the ads service client; the desktop has nothing to start.

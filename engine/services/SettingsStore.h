@@ -8,7 +8,7 @@ namespace sp {
 /// texts; values are 32-bit ints, floats or bools. A read of an absent key (or of a key stored
 /// with another type) yields the default. A write is durable when the call returns.
 class SettingsStore {
-  public:
+public:
     virtual ~SettingsStore() = default;
 
     virtual int getInt(const std::string& key, int defaultValue = 0) = 0;

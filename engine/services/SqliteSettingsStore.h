@@ -23,7 +23,7 @@ namespace sp {
 /// as an error, and the store starts empty at the original path. Where no file can be used at all,
 /// the values live in memory only, so play goes on. Messages go to the logger with tag "store".
 class SqliteSettingsStore final : public SettingsStore {
-  public:
+public:
     /// Opens or creates the store at `path`, creating its directory if missing. `logger` must
     /// outlive the store.
     SqliteSettingsStore(std::filesystem::path path, Logger& logger);
@@ -45,7 +45,7 @@ class SqliteSettingsStore final : public SettingsStore {
     /// value already stored adds none.
     long long writtenRows() const;
 
-  private:
+private:
     using Value = std::variant<int, float, bool>;
     enum class OpenResult { Ok, Unreadable, Failed };
 

@@ -67,7 +67,7 @@ std::uintmax_t sizeOrZero(const fs::path& path) {
 }
 
 class SqliteSettingsStoreTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "sp-store-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
