@@ -21,6 +21,9 @@ namespace sp {
 
 namespace {
 
+// A day of game time: longer waits are typing mistakes that would run practically forever.
+constexpr double kMaxWaitSec = 86400.0;
+
 std::vector<std::string> splitWords(const std::string& line) {
     std::istringstream in(line);
     std::vector<std::string> words;
@@ -97,14 +100,14 @@ std::string ScriptRunner::execute(const std::string& line, bool& quit) {
         if (auto e = numbers(1, 1, v); !e.empty()) {
             return e;
         }
-        if (v[0] < 0) {
-            return "wait takes a time of 0 seconds or more";
+        if (v[0] < 0 || v[0] > kMaxWaitSec) {
+            return "wait takes a time from 0 to 86400 seconds";
         }
         runFrames(framesFor(v[0]));
     } else if (cmd == "frames") {
         long long n = 0;
-        if (w.size() != 2 || !parseInt(w[1], n) || n < 0) {
-            return "usage: frames N (a whole number, 0 or more)";
+        if (w.size() != 2 || !parseInt(w[1], n) || n < 0 || n > framesFor(kMaxWaitSec)) {
+            return "usage: frames N (a whole number from 0 to 5184000)";
         }
         runFrames(n);
     } else if (cmd == "down" || cmd == "move" || cmd == "up" || cmd == "tap") {

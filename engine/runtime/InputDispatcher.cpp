@@ -54,8 +54,18 @@ void InputDispatcher::touchBegan(const Touch& touch) {
     if (!accepting()) {
         return;
     }
-    // A new touch with the id of one still claimed means its end was lost: forget the old one.
+    // A new touch with the id of one still claimed means its end was lost: its listener hears
+    // it cancelled (a pressed button lets go), then it is forgotten.
+    std::vector<Claim> lost;
+    std::copy_if(m_claims.begin(), m_claims.end(), std::back_inserter(lost),
+                 [&](const Claim& c) { return c.touchId == touch.id; });
     std::erase_if(m_claims, [&](const Claim& c) { return c.touchId == touch.id; });
+    for (const Claim& c : lost) {
+        if (Entry* entry = findBySerial(c.serial); entry && entry->listener.onCancelled) {
+            auto onCancelled = entry->listener.onCancelled;
+            onCancelled(touch);
+        }
+    }
     for (std::uint64_t serial : listenersByPriority()) {
         // A listener takes one touch at a time.
         if (std::any_of(m_claims.begin(), m_claims.end(),

@@ -139,6 +139,17 @@ TEST(InputTest, ButtonShowsItsPressedStateWhileTheFingerStaysOnIt) {
     }
 }
 
+TEST(InputTest, ATouchWhoseEndWasLostLetsItsButtonGo) {
+    TouchStage s;
+    sp::MenuButton* b = s.button(s.above, {200, 200}, "b");
+    s.t.down({200, 200});
+    ASSERT_TRUE(b->isSelected());
+    s.t.down({600, 600}); // the same finger begins again elsewhere
+    EXPECT_FALSE(b->isSelected());
+    s.t.up({200, 200});
+    EXPECT_TRUE(s.got.empty()) << "the lost touch clicks nothing";
+}
+
 TEST(InputTest, AButtonReactsOnlyWhenItAndEveryAncestorAreShownAndItIsEnabled) {
     struct Case {
         const char* name;
