@@ -39,6 +39,11 @@ const Choice kChoices[5] = {
     {"m_select_food.mp3", &Play9::createScene, false},
 };
 
+/// Button n's picture, or with `part` "_text" its caption's.
+std::string buttonPicture(int n, const char* part = "") {
+    return "s1_btn_" + std::to_string(n) + part + ".png";
+}
+
 /// The top of buttons 1 to 4 is decoration and does not react.
 constexpr int kDeadTopOfHouses = 120;
 
@@ -55,13 +60,12 @@ bool Selection1::build() {
 
     addSprite("s1_bg.jpg", {548, 320});
     for (int n = 1; n <= 5; ++n) {
-        const std::string picture = "s1_btn_" + std::to_string(n);
-        sp::Sprite* button = addSprite(picture + ".png", m_buttonPositions[n - 1]);
+        sp::Sprite* button = addSprite(buttonPicture(n), m_buttonPositions[n - 1]);
         m_buttons[n - 1] = button;
         m_buttonRects[n - 1] =
             Animations::rectSize(button, 0, 0, 0, n <= 4 ? -kDeadTopOfHouses : 0);
         if (n <= 4) {
-            m_captions[n - 1] = addSprite(picture + "_text.png", m_buttonPositions[n - 1]);
+            m_captions[n - 1] = addSprite(buttonPicture(n, "_text"), m_buttonPositions[n - 1]);
             pulse(m_captions[n - 1], m_captionPauses[n - 1]);
         }
     }
