@@ -48,6 +48,12 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const AssetResolver& assets, Lo
     : m_renderer(renderer), m_assets(assets), m_log(log), m_design(designSize), m_present(present),
       m_fonts(log) {
     m_fallbackFont = assets.directory() + "/Arial.ttf";
+    // Smoothing turned and stretched pictures is free on a graphics card; SDL's software
+    // renderer pays several times a plain copy for it, so there pictures are sampled nearest.
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer, &info);
+    m_scaleMode =
+        (info.flags & SDL_RENDERER_SOFTWARE) ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
 
     // A checker of two magentas that no real picture looks like; drawn unsmoothed.
     std::uint32_t checker[16];
@@ -67,7 +73,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const AssetResolver& assets, Lo
             dot[y * kDot + x] = (a << 24) | 0x00ffffffu;
         }
     }
-    m_dot = makeTexture(renderer, kDot, kDot, dot, SDL_ScaleModeLinear);
+    m_dot = makeTexture(renderer, kDot, kDot, dot, m_scaleMode);
 }
 
 SdlRenderer::~SdlRenderer() {
@@ -122,7 +128,6 @@ SdlRenderer::Picture SdlRenderer::decode(const std::string& name) {
 
     // Trim to the bounds of the pixels that are not fully transparent.
     int left = argb->w, right = -1, top = argb->h, bottom = -1;
-    bool opaque = true;
     for (int y = 0; y < argb->h; ++y) {
         const auto* row = reinterpret_cast<const std::uint32_t*>(
             static_cast<const std::uint8_t*>(argb->pixels) + y * argb->pitch);
@@ -135,7 +140,6 @@ SdlRenderer::Picture SdlRenderer::decode(const std::string& name) {
                 }
                 last = x;
             }
-            opaque = opaque && alpha == 0xff;
         }
         if (first >= 0) {
             left = std::min(left, first);
@@ -144,7 +148,6 @@ SdlRenderer::Picture SdlRenderer::decode(const std::string& name) {
             bottom = y;
         }
     }
-    p.opaque = opaque;
     if (right >= left && bottom >= top) {
         p.trim = {left, top, right - left + 1, bottom - top + 1};
         const auto* start = reinterpret_cast<const std::uint32_t*>(
@@ -157,7 +160,7 @@ SdlRenderer::Picture SdlRenderer::decode(const std::string& name) {
             SDL_FreeSurface(part);
         }
         if (p.texture) {
-            SDL_SetTextureScaleMode(p.texture, SDL_ScaleModeLinear);
+            SDL_SetTextureScaleMode(p.texture, m_scaleMode);
         } else {
             m_log.log(LogPriority::Error, "render",
                       "cannot make a texture of picture " + name + ": " + SDL_GetError());
@@ -284,10 +287,7 @@ void SdlRenderer::drawTexture(const Texture& texture, const Transform& world, Si
     }
     const float w = static_cast<float>(p.width), h = static_cast<float>(p.height);
     const SDL_FRect part{p.trim.x / w, p.trim.y / h, p.trim.w / w, p.trim.h / h};
-    // An opaque picture drawn opaque looks the same unblended, and copies much faster.
-    const SDL_BlendMode blend =
-        p.opaque && opacity == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
-    drawQuad(p.texture, nullptr, quadOf(world, size, part), color, opacity, blend);
+    drawQuad(p.texture, nullptr, quadOf(world, size, part), color, opacity, SDL_BLENDMODE_BLEND);
 }
 
 const SdlRenderer::Text* SdlRenderer::text(const std::string& fontPath, float size,
@@ -323,7 +323,7 @@ const SdlRenderer::Text* SdlRenderer::text(const std::string& fontPath, float si
     if (!t.texture) {
         return nullptr;
     }
-    SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
+    SDL_SetTextureScaleMode(t.texture, m_scaleMode);
     return &m_texts.emplace(std::move(key), t).first->second;
 }
 

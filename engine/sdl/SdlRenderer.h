@@ -56,8 +56,6 @@ private:
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;
         SDL_Rect trim{0, 0, 0, 0};
-        /// Every pixel fully opaque: drawn without blending when the node is opaque too.
-        bool opaque = false;
         bool failed = false;
     };
     struct Text {
@@ -90,6 +88,7 @@ private:
     Logger& m_log;
     Size m_design;
     bool m_present;
+    SDL_ScaleMode m_scaleMode = SDL_ScaleModeLinear;
     float m_scaleX = 1, m_scaleY = 1, m_outputHeight = 0;
     int m_outputWidth = 0;
     std::uint64_t m_frame = 0;

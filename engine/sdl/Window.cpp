@@ -122,6 +122,12 @@ int runWindow(const WindowOptions& options, const StartUp& startUp) {
         return 1;
     }
 
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(handles.renderer, &info);
+    platform.log(LogPriority::Info, "render",
+                 std::string("drawing with SDL's ") + info.name + " renderer" +
+                     (handles.vsync ? ", paced by the display" : ""));
+
     AssetResolver assets(options.assetsDir, platform);
     MixerAudio audio(assets, platform);
     SdlTextMeasurer text(platform);
