@@ -397,3 +397,17 @@ INSTANTIATE_TEST_SUITE_P(
                       LeaveCase{"panelHome", 61.5, tapAt(kPanelHome), "m_menuClick.mp3", "Home"},
                       LeaveCase{"cornerHomeAfterTheEnd", 61.5, tapAt(kCornerHome), "", nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MiceCatch, TheChooserOpensItFromTheLaunch) {
+    // Home's play button, then the chooser's first house (its top 120 points do not react).
+    const GameRun run = runGame("wait 2.6\ntap 608 320\nwait 1.1\ntap 638 480\nwait 2.1\ndump\n");
+    ASSERT_EQ(run.status, 0) << run.errors;
+    const auto arrivals = run.all("scene", "class", "Play1");
+    ASSERT_EQ(arrivals.size(), 1u);
+    EXPECT_NEAR(arrivals[0]["t"].num(), 3.7 + 1, kFrame) << "the choice fades one second later";
+    const auto slot = run.all("message", "text", "cacheSlot3");
+    ASSERT_EQ(slot.size(), 1u);
+    EXPECT_NEAR(slot[0]["t"].num(), arrivals[0]["t"].num(), kFrame);
+    EXPECT_EQ(run.all("dump")[0]["class"].str(), "Play1");
+    EXPECT_EQ(labelText(run.dump(), "Time: "), "Time: 59") << "the clock runs from the build";
+}
