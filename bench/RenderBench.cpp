@@ -223,8 +223,9 @@ void engineFrame(benchmark::State& state) {
     engine.director().runWithScene(std::move(scene));
 
     SoftwareTarget target;
-    sp::sdl::SdlRenderer renderer(target.renderer(), engine.assets(), platform, {kWidth, kHeight},
-                                  false);
+    sp::sdl::SdlRenderer renderer(
+        target.renderer(), engine.assets(), platform,
+        {.designSize = {kWidth, kHeight}, .present = false, .smooth = {}});
     engine.director().draw(renderer); // decodes everything once, outside the timing
     for (auto _ : state) {
         engine.director().draw(renderer);

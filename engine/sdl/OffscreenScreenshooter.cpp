@@ -18,8 +18,11 @@ OffscreenScreenshooter::OffscreenScreenshooter(Engine& engine, int width, int he
                          std::string("no software renderer for screenshots: ") + SDL_GetError());
         return;
     }
-    m_renderer = std::make_unique<SdlRenderer>(m_sdlRenderer, engine.assets(), engine.log(),
-                                               engine.director().designSize(), false);
+    // Smoothed like a window on a graphics card, which is what a screenshot stands for; its
+    // speed does not matter.
+    m_renderer = std::make_unique<SdlRenderer>(
+        m_sdlRenderer, engine.assets(), engine.log(),
+        SdlRendererOptions{engine.director().designSize(), false, true});
     engine.textures().setReleaseListener(
         [this](const std::string& name) { m_renderer->releaseTexture(name); });
 }

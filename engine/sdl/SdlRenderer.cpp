@@ -44,16 +44,14 @@ SDL_Texture* makeTexture(SDL_Renderer* renderer, int w, int h, const std::uint32
 } // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const AssetResolver& assets, Logger& log,
-                         Size designSize, bool present)
-    : m_renderer(renderer), m_assets(assets), m_log(log), m_design(designSize), m_present(present),
-      m_fonts(log) {
+                         const SdlRendererOptions& options)
+    : m_renderer(renderer), m_assets(assets), m_log(log), m_design(options.designSize),
+      m_present(options.present), m_fonts(log) {
     m_fallbackFont = assets.directory() + "/Arial.ttf";
-    // Smoothing turned and stretched pictures is free on a graphics card; SDL's software
-    // renderer pays several times a plain copy for it, so there pictures are sampled nearest.
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer, &info);
-    m_scaleMode =
-        (info.flags & SDL_RENDERER_SOFTWARE) ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
+    const bool smooth = options.smooth.value_or((info.flags & SDL_RENDERER_SOFTWARE) == 0);
+    m_scaleMode = smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
 
     // A checker of two magentas that no real picture looks like; drawn unsmoothed.
     std::uint32_t checker[16];

@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -17,6 +18,16 @@ class Logger;
 
 namespace sp::sdl {
 
+struct SdlRendererOptions {
+    Size designSize{1096, 640};
+    /// False: `endFrame` only flushes the drawing (the caller presents, or reads a surface back).
+    bool present = true;
+    /// Whether turned and stretched pictures are smoothed (linear) or sampled nearest. Unset:
+    /// smoothed on a graphics card; nearest on SDL's software renderer, where smoothing costs
+    /// several times a plain copy.
+    std::optional<bool> smooth;
+};
+
 /// The engine's renderer over an SDL_Renderer (a window's or a software one on a surface).
 /// Draws in design points stretched to the output size (exact fit: x and y scale apart).
 ///
@@ -27,10 +38,9 @@ namespace sp::sdl {
 /// placeholder textures, as a magenta checker box of the texture's size.
 class SdlRenderer final : public Renderer {
 public:
-    /// `renderer`, `assets` and `log` must outlive this object. With `present` false, `endFrame`
-    /// only flushes the drawing (a surface that is read back instead of shown).
+    /// `renderer`, `assets` and `log` must outlive this object.
     SdlRenderer(SDL_Renderer* renderer, const AssetResolver& assets, Logger& log,
-                Size designSize = {1096, 640}, bool present = true);
+                const SdlRendererOptions& options = {});
     ~SdlRenderer() override;
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;

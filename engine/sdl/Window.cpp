@@ -134,7 +134,9 @@ int runWindow(const WindowOptions& options, const StartUp& startUp) {
     ImageHeaderLoader images;
     // Presented here rather than by the drawer, so the overlay's frame time leaves out the wait
     // for the display.
-    SdlRenderer drawer(handles.renderer, assets, platform, {kWindowWidth, kWindowHeight}, false);
+    SdlRenderer drawer(
+        handles.renderer, assets, platform,
+        {.designSize = {kWindowWidth, kWindowHeight}, .present = false, .smooth = {}});
     SqliteSettingsStore store(options.storePath.empty() ? defaultStorePath()
                                                         : std::filesystem::path(options.storePath),
                               platform);

@@ -5,11 +5,6 @@
 #include <cstdlib>
 #include <vector>
 
-// SDL's video and font drivers keep a few allocations for the life of the process.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libSDL2\nleak:libfontconfig\nleak:libfreetype\nleak:libdbus\n";
-}
-
 namespace sp::sdltest {
 
 namespace fs = std::filesystem;
