@@ -17,9 +17,9 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -29,9 +29,32 @@ namespace {
 
 const fs::path kAssets = SP_ASSETS_DIR;
 
+bool endsWith(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+/// A whole asset name: letters, digits and underscores, then a known extension.
+bool isAssetName(const std::string& s) {
+    static const char* const kExtensions[] = {".png", ".jpg", ".mp3", ".plist", ".ttf", ".otf"};
+    const std::size_t dot = s.rfind('.');
+    if (dot == std::string::npos || dot == 0) {
+        return false;
+    }
+    for (std::size_t i = 0; i < dot; ++i) {
+        if (!std::isalnum(static_cast<unsigned char>(s[i])) && s[i] != '_') {
+            return false;
+        }
+    }
+    for (const char* ext : kExtensions) {
+        if (s.compare(dot, std::string::npos, ext) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 /// Asset names written as whole literals anywhere in the game's sources.
 std::set<std::string> namesInSources() {
-    const std::regex literal(R"re("([A-Za-z0-9_]+\.(png|jpg|mp3|plist|ttf|otf))")re");
     std::set<std::string> names;
     for (const auto& entry :
          fs::recursive_directory_iterator(fs::path(SP_TESTS_DIR) / ".." / "game")) {
@@ -42,15 +65,19 @@ std::set<std::string> namesInSources() {
         std::stringstream text;
         text << in.rdbuf();
         const std::string s = text.str();
-        for (std::sregex_iterator it(s.begin(), s.end(), literal), end; it != end; ++it) {
-            names.insert((*it)[1]);
+        for (std::size_t open = s.find('"'); open != std::string::npos;) {
+            const std::size_t close = s.find('"', open + 1);
+            if (close == std::string::npos) {
+                break;
+            }
+            const std::string literal = s.substr(open + 1, close - open - 1);
+            if (isAssetName(literal)) {
+                names.insert(literal);
+            }
+            open = s.find('"', close + 1);
         }
     }
     return names;
-}
-
-bool endsWith(const std::string& s, const std::string& tail) {
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 struct SdlLibraries {
