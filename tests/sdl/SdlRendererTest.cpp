@@ -3,6 +3,7 @@
 #include "scene/Label.h"
 #include "scene/ParticleSystem.h"
 #include "scene/Sprite.h"
+#include "sdl/SdlRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +37,62 @@ TEST_F(SdlRendererTest, SpriteShowsItsColourInsideItsBoxOnly) {
     EXPECT_EQ(t.at(252, 172), kRed);
     EXPECT_EQ(t.at(300, 235), kBlack);
     EXPECT_EQ(t.at(355, 200), kBlack);
+}
+
+TEST_F(SdlRendererTest, DesignAreaStretchesToTheWholeOutputOnEachAxis) {
+    add("red.png", {300, 200}); // 100 x 60: (250, 170)-(350, 230) in design points
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, 2192, 320, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* sdlRenderer = SDL_CreateSoftwareRenderer(surface);
+    {
+        sdl::SdlRenderer renderer(sdlRenderer, t.engine().assets(), t.engine().log(),
+                                  {.designSize = {1096, 640}, .present = false, .smooth = {}});
+        t.engine().director().draw(renderer);
+    }
+    auto red = [&](int x, int y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(
+            static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch);
+        return (row[x] & 0xffffffu) == 0xff0000u;
+    };
+    // x doubled, y halved and flipped: rows 320 - 230 / 2 to 320 - 170 / 2, columns 500 to 700.
+    EXPECT_TRUE(red(502, 207));
+    EXPECT_TRUE(red(697, 233));
+    EXPECT_FALSE(red(497, 220));
+    EXPECT_FALSE(red(703, 220));
+    EXPECT_FALSE(red(600, 203));
+    EXPECT_FALSE(red(600, 237));
+    SDL_DestroyRenderer(sdlRenderer);
+    SDL_FreeSurface(surface);
+}
+
+TEST_F(SdlRendererTest, KeepsPicturesAndTextsUntilReleasedOrUnused) {
+    add("red.png", {300, 200});
+    add("red.png", {600, 200});
+    auto* label = t.scene().addChild(
+        Label::create(t.engine(), {.text = "7", .font = "Arial", .size = 30, .color = {}}));
+    label->setPosition({500, 500});
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, 1096, 640, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* sdlRenderer = SDL_CreateSoftwareRenderer(surface);
+    {
+        sdl::SdlRenderer renderer(sdlRenderer, t.engine().assets(), t.engine().log(),
+                                  {.designSize = {1096, 640}, .present = false, .smooth = {}});
+        for (int i = 0; i < 3; ++i) {
+            t.engine().director().draw(renderer);
+        }
+        EXPECT_EQ(renderer.decodedPictures(), 1u);
+        EXPECT_EQ(renderer.cachedTexts(), 1u);
+        renderer.releaseTexture("red.png");
+        EXPECT_EQ(renderer.decodedPictures(), 0u);
+        // A text no longer drawn goes after a couple of seconds.
+        label->setVisible(false);
+        for (int i = 0; i < 150; ++i) {
+            t.engine().director().draw(renderer);
+        }
+        EXPECT_EQ(renderer.cachedTexts(), 0u);
+    }
+    SDL_DestroyRenderer(sdlRenderer);
+    SDL_FreeSurface(surface);
 }
 
 TEST_F(SdlRendererTest, TintMultipliesAndOpacityBlends) {
