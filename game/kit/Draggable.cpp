@@ -1,0 +1,124 @@
+#include "kit/Draggable.h"
+
+#include "action/Actions.h"
+#include "kit/CoinCounter.h"
+#include "kit/MyClass.h"
+#include "scene/ParticleSystem.h"
+#include "scene/Sprite.h"
+#include "shell/GameLayer.h"
+
+namespace sugarplum {
+
+Draggable::Draggable(sp::Sprite* sprite, sp::Rect dropRect, const Draggable* predecessor,
+                     DraggableDef def)
+    : m_sprite(sprite), m_home(sprite->position()), m_dropRect(dropRect),
+      m_predecessor(predecessor), m_def(def) {
+    if (m_def.hitRectAtBuild) {
+        takeHitRect();
+    }
+}
+
+void Draggable::takeHitRect() {
+    m_hitRect = m_sprite->boundingBox();
+    m_hasHitRect = true;
+}
+
+bool Draggable::canPick(sp::Vec2 point) const {
+    return m_hasHitRect && m_hitRect.contains(point) && !m_held && !m_done &&
+           (!m_predecessor || m_predecessor->done());
+}
+
+Draggable& DragBoard::add(sp::Sprite* sprite, sp::Rect dropRect, const Draggable* predecessor,
+                          DraggableDef def) {
+    m_items.push_back(std::make_unique<Draggable>(sprite, dropRect, predecessor, def));
+    return *m_items.back();
+}
+
+bool DragBoard::touchBegan(sp::Vec2 point) {
+    for (auto& item : m_items) {
+        // The first pick locks input, so later items are not picked by the same touch.
+        if (m_layer.isInputLocked() || !item->canPick(point)) {
+            continue;
+        }
+        m_layer.playEffect("m_select.mp3");
+        item->m_held = true;
+        m_layer.setInputLock(true);
+        sp::Sprite* sprite = item->m_sprite;
+        sprite->stopAllActions();
+        sprite->setScale(1.0f);
+        sprite->setRotation(0.0f);
+        if (item->onPicked) {
+            item->onPicked();
+        }
+        return true;
+    }
+    return false;
+}
+
+void DragBoard::touchMoved(sp::Vec2 point) {
+    for (auto& item : m_items) {
+        if (!item->m_held) {
+            continue;
+        }
+        item->m_sprite->setPosition(point + item->m_def.fingerOffset);
+        if (item->m_def.delivery == DraggableDef::Delivery::OnMove && item->dropsAt(point)) {
+            deliver(*item);
+        }
+        return;
+    }
+}
+
+void DragBoard::touchEnded(sp::Vec2 point) {
+    for (auto& item : m_items) {
+        if (!item->m_held) {
+            continue;
+        }
+        if (item->m_def.delivery == DraggableDef::Delivery::OnRelease && item->dropsAt(point)) {
+            deliver(*item);
+        } else {
+            sendHome(*item);
+        }
+        return;
+    }
+}
+
+void DragBoard::deliver(Draggable& item) {
+    item.m_held = false;
+    if (item.m_def.doneOnDelivery) {
+        item.m_done = true;
+    }
+    if (item.onDelivered) {
+        item.onDelivered();
+    }
+}
+
+void DragBoard::sendHome(Draggable& item) {
+    if (item.m_def.releaseStopsEffects) {
+        m_layer.stopAllEffects();
+    }
+    item.m_held = false;
+    item.m_sprite->runAction(
+        sp::act::sequence(sp::act::moveTo(item.m_def.returnSec, item.m_home), sp::act::call([&] {
+                              if (item.onReturned) {
+                                  item.onReturned();
+                              }
+                              m_layer.setInputLock(false);
+                          })));
+}
+
+void rewardStep(sp::ParticleSystem* sparkle, sp::Vec2 sparkleSpot, CoinCounter& coins) {
+    sparkle->setPosition(sparkleSpot);
+    MyClass::Sparking(sparkle, 8);
+    coins.earn({548, 190});
+}
+
+void highlightNextStep(GameLayer& layer, std::initializer_list<sp::Node*> items) {
+    layer.playEffect("m_adjust.mp3");
+    for (sp::Node* item : items) {
+        MyClass::ScaleTo(item);
+        MyClass::TintOut(item);
+    }
+    layer.setInputLock(false);
+}
+
+} // namespace sugarplum

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "base/Rect.h"
+#include "base/Vec2.h"
+
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+namespace sp {
+class Node;
+class ParticleSystem;
+class Sprite;
+} // namespace sp
+
+namespace sugarplum {
+
+class CoinCounter;
+class GameLayer;
+
+/// How one draggable item differs from the plain cooking ingredient.
+struct DraggableDef {
+    enum class Delivery {
+        /// The moment the finger enters the drop rectangle (cooking games, the lighter).
+        OnMove,
+        /// Where the finger lifts (the table objects).
+        OnRelease,
+    };
+
+    /// Where the sprite is drawn while held, from the finger; the drop test stays at the finger.
+    sp::Vec2 fingerOffset{0, 0};
+    Delivery delivery = Delivery::OnMove;
+    /// How long the way back home takes after a release away from the drop rectangle.
+    double returnSec = 1.0;
+    /// Whether such a release stops all sound effects (the pick sound among them).
+    bool releaseStopsEffects = true;
+    /// Whether the delivery marks the item done; otherwise its step does it later (`setDone`).
+    bool doneOnDelivery = true;
+    /// Whether the hit rectangle is the bounding box at build; otherwise the item cannot be
+    /// picked until `takeHitRect` (an item that slides in first).
+    bool hitRectAtBuild = true;
+};
+
+/// An item the child drags: its sprite, home, hit rectangle, drop rectangle and held and done
+/// flags, with the scene's own moments as calls. Made by `DragBoard::add`.
+class Draggable {
+public:
+    Draggable(sp::Sprite* sprite, sp::Rect dropRect, const Draggable* predecessor,
+              DraggableDef def);
+
+    sp::Sprite* sprite() const { return m_sprite; }
+    bool held() const { return m_held; }
+    bool done() const { return m_done; }
+    void setDone(bool done) { m_done = done; }
+    sp::Vec2 home() const { return m_home; }
+    /// Where a release away from the drop rectangle sends it; the build position by default.
+    void setHome(sp::Vec2 home) { m_home = home; }
+    /// Takes the sprite's bounding box as it stands now as the hit rectangle.
+    void takeHitRect();
+    void setDropRect(sp::Rect rect) { m_dropRect = rect; }
+
+    /// Whether a touch beginning at `point` may pick it, the scene's input lock aside.
+    bool canPick(sp::Vec2 point) const;
+    bool dropsAt(sp::Vec2 finger) const { return m_dropRect.contains(finger); }
+
+    /// The scene's extras when the item is picked (a lid hidden), after the shared steps.
+    std::function<void()> onPicked;
+    /// The delivery animation; the input lock stays on, so its last call releases it.
+    std::function<void()> onDelivered;
+    /// At the end of the way back, just before the input lock is released (the pulse again).
+    std::function<void()> onReturned;
+
+private:
+    friend class DragBoard;
+
+    sp::Sprite* m_sprite;
+    sp::Vec2 m_home;
+    sp::Rect m_hitRect;
+    bool m_hasHitRect = false;
+    sp::Rect m_dropRect;
+    const Draggable* m_predecessor;
+    DraggableDef m_def;
+    bool m_held = false;
+    bool m_done = false;
+};
+
+/// The drag-and-drop of one scene: its items in the order a touch tries them, and the scene's
+/// one input lock. A pick plays "m_select.mp3", locks input and holds the item still at scale
+/// 1.0, unturned; the item follows the finger; a delivery leaves input locked for its step; a
+/// release away from the target sends it home and unlocks input when it is there.
+class DragBoard {
+public:
+    explicit DragBoard(GameLayer& layer) : m_layer(layer) {}
+
+    /// Adds an item standing at its home; `predecessor` must be done before it can be picked.
+    Draggable& add(sp::Sprite* sprite, sp::Rect dropRect, const Draggable* predecessor = nullptr,
+                   DraggableDef def = {});
+
+    /// Picks the first item the touch may pick, if any; false when none was picked.
+    bool touchBegan(sp::Vec2 point);
+    void touchMoved(sp::Vec2 point);
+    void touchEnded(sp::Vec2 point);
+
+private:
+    void deliver(Draggable& item);
+    void sendHome(Draggable& item);
+
+    GameLayer& m_layer;
+    std::vector<std::unique_ptr<Draggable>> m_items;
+};
+
+/// The coin reward that ends a step: the sparkle at `sparkleSpot` with a praise line among
+/// the first eight, and the coin flying from (548, 190) to the counter (2 coins, saved).
+void rewardStep(sp::ParticleSystem* sparkle, sp::Vec2 sparkleSpot, CoinCounter& coins);
+
+/// The next step is ready: "m_adjust.mp3", the pulse and the grey lifted on each of `items`,
+/// and the input lock released.
+void highlightNextStep(GameLayer& layer, std::initializer_list<sp::Node*> items);
+
+} // namespace sugarplum
