@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -165,12 +167,18 @@ const MiceGame& sevenCatches() {
 struct StoreFile {
     std::string path;
     explicit StoreFile(int best) {
+        // CTest runs the cases of this file side by side, each in its own process.
         static int serial = 0;
-        path = ::testing::TempDir() + "play1_store_" + std::to_string(++serial) + ".db";
+        path = ::testing::TempDir() + "play1_store_" + std::to_string(getpid()) + "_" +
+               std::to_string(++serial) + ".db";
         std::remove(path.c_str());
         runGame("set score int " + std::to_string(best) + "\n", withStore(path));
     }
-    ~StoreFile() { std::remove(path.c_str()); }
+    ~StoreFile() {
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            std::remove((path + suffix).c_str());
+        }
+    }
 };
 
 } // namespace
