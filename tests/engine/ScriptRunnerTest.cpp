@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -121,7 +123,9 @@ struct ScriptRun {
 
 /// Runs `script` on the test application, in a fresh engine whose assets hold one effect.
 ScriptRun runScript(const std::string& script, bool launches = true) {
-    const auto dir = std::filesystem::path(testing::TempDir()) / "sp-runner-assets";
+    // One folder per process: CTest runs the cases side by side.
+    const auto dir = std::filesystem::path(testing::TempDir()) /
+                     ("sp-runner-assets-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "sparkle.plist")
         << "<plist><dict><key>maxParticles</key><integer>5</integer>"
