@@ -1,0 +1,136 @@
+#include "kit/Draggable.h"
+#include "game/support/Harness.h"
+#include "runtime/Engine.h"
+#include "scene/Scene.h"
+#include "scene/Sprite.h"
+#include "shell/GameLayer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using sptest::Harness;
+using namespace sugarplum;
+
+// The variations the soup does not use (it is tested whole in Play3Test): delivery where the
+// finger lifts, a quicker way back that keeps the sounds, a home moved later, a hit rectangle
+// taken on arrival and a done flag set by the step.
+
+namespace {
+
+/// Two items on a layer: the first drops on a target to the right, the second must wait for
+/// it.
+class DragLayer final : public GameLayer {
+public:
+    using GameLayer::GameLayer;
+    const char* className() const override { return "Play7"; }
+
+    DragBoard board{*this};
+    sp::Sprite* first = nullptr;
+    sp::Sprite* second = nullptr;
+
+protected:
+    bool build() override {
+        first = addSprite("p3_salt.png", {200, 200});
+        second = addSprite("p3_salt.png", {400, 200});
+        return true;
+    }
+    bool onTouchBegan(const sp::Touch& t) override {
+        board.touchBegan(t.location);
+        return true;
+    }
+    void onTouchMoved(const sp::Touch& t) override { board.touchMoved(t.location); }
+    void onTouchEnded(const sp::Touch& t) override { board.touchEnded(t.location); }
+};
+
+const sp::Rect kTarget{{700, 100}, {200, 200}};
+
+struct Board : ::testing::Test {
+    Harness h;
+    DragLayer* layer = nullptr;
+    std::vector<std::string> calls;
+
+    void SetUp() override {
+        auto scene = createSceneWith<DragLayer>(h.engine());
+        layer = static_cast<DragLayer*>(scene->layer());
+        h.engine().director().runWithScene(std::move(scene));
+        h.tick();
+    }
+    Draggable& add(sp::Sprite* sprite, const Draggable* predecessor, DraggableDef def) {
+        Draggable& item = layer->board.add(sprite, kTarget, predecessor, def);
+        item.onDelivered = [this] { calls.push_back("delivered"); };
+        item.onReturned = [this] { calls.push_back("returned"); };
+        return item;
+    }
+    void down(sp::Vec2 p) { h.engine().input().touchBegan({1, p}); }
+    void move(sp::Vec2 p) { h.engine().input().touchMoved({1, p}); }
+    void up(sp::Vec2 p) { h.engine().input().touchEnded({1, p}); }
+};
+
+} // namespace
+
+TEST_F(Board, DeliveryAtTheReleaseWithTheFingerOffset) {
+    Draggable& item = add(layer->first, nullptr,
+                          {.fingerOffset = {0, 30},
+                           .delivery = DraggableDef::Delivery::OnRelease,
+                           .returnSec = 0.5,
+                           .releaseStopsEffects = false});
+    // Moving over the target delivers nothing; lifting the finger away sends the item home.
+    down({200, 200});
+    EXPECT_TRUE(layer->isInputLocked());
+    move({800, 200});
+    EXPECT_EQ(layer->first->position(), (sp::Vec2{800, 230}));
+    up({600, 200});
+    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(h.events("stop_effects").empty());
+    h.tick(Harness::frames(0.5) - 1);
+    EXPECT_TRUE(layer->isInputLocked());
+    h.tick();
+    EXPECT_EQ(layer->first->position(), (sp::Vec2{200, 200}));
+    EXPECT_EQ(calls, std::vector<std::string>{"returned"});
+    EXPECT_FALSE(layer->isInputLocked());
+
+    // Lifting it over the target delivers it, judged at the finger, not the picture.
+    down({200, 200});
+    move({800, 80});
+    up({800, 80});
+    EXPECT_EQ(calls.size(), 1u) << "the finger is below the target, the picture on it";
+    h.tick(Harness::frames(0.5));
+    down({200, 200});
+    up({800, 150});
+    EXPECT_EQ(calls.back(), "delivered");
+    EXPECT_TRUE(item.done());
+    EXPECT_TRUE(layer->isInputLocked()) << "the step releases the lock";
+}
+
+TEST_F(Board, AHomeMovedLaterIsWhereTheItemGoesBack) {
+    Draggable& item = add(layer->first, nullptr, {});
+    item.setHome({300, 300});
+    down({200, 200});
+    up({200, 200});
+    EXPECT_EQ(h.events("stop_effects").size(), 1u) << "the pick sound stops";
+    h.tick(Harness::frames(1.0));
+    EXPECT_EQ(layer->first->position(), (sp::Vec2{300, 300}));
+}
+
+TEST_F(Board, AnItemWithoutHitRectangleOrWithItsDoneFlagLeftToItsStepWaits) {
+    Draggable& first = add(layer->first, nullptr, {.doneOnDelivery = false});
+    Draggable& second = add(layer->second, &first, {.hitRectAtBuild = false});
+    down({200, 200});
+    move({800, 200});
+    EXPECT_EQ(calls, std::vector<std::string>{"delivered"});
+    EXPECT_FALSE(first.done());
+    layer->setInputLock(false); // the end of the step
+
+    down({400, 200});
+    up({400, 200});
+    first.setDone(true);
+    down({400, 200});
+    up({400, 200});
+    EXPECT_FALSE(layer->isInputLocked()) << "no hit rectangle yet";
+    second.takeHitRect();
+    down({400, 200});
+    EXPECT_TRUE(second.held());
+    EXPECT_EQ(h.events("sound").size(), 2u);
+}
