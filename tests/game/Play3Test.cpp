@@ -456,3 +456,26 @@ TEST(Play3, ACutPieceIsHeldAboveTheFingerButDeliveredByTheFinger) {
     EXPECT_FALSE(nodeWithImage(run.dump(2), "p3_cut_2.png")["shown"].boolean());
     EXPECT_TRUE(run.soundTimes("m_clock.mp3").empty()) << "two pieces are still to go";
 }
+
+TEST(Play3, APickDuringAnotherPiecesWayBackIsIgnored) {
+    Script script;
+    playSoup(script, 5);
+    const double tapped = script.now();
+    script.line("tap " + at(kPieces[2]));
+    script.waitUntil(tapped + 0.5);
+    script.line("down " + at(kPieces[1]));
+    script.line("move " + at(kPot));
+    script.line("up " + at(kPot));
+    script.waitUntil(tapped + 1.0 + kFrame);
+    script.line("down " + at(kPieces[1]));
+    script.line("move " + at(kPot));
+    script.waitUntil(tapped + 2.5);
+    const GameRun run = runSoup(script);
+    const auto picks = run.soundTimes("m_select.mp3");
+    ASSERT_EQ(picks.size(), 7u);
+    EXPECT_NEAR(picks[5], tapped, kFrame);
+    EXPECT_NEAR(picks[6], tapped + 1.0 + kFrame, kFrame);
+    std::vector<double> coins = coinWrites(run);
+    ASSERT_EQ(coins.size(), 6u) << "only the second try delivers";
+    EXPECT_NEAR(coins.back(), tapped + 2.0 + kFrame, kFrame);
+}
