@@ -47,6 +47,8 @@ bool DragBoard::touchBegan(sp::Vec2 point) {
         sprite->stopAllActions();
         sprite->setScale(1.0f);
         sprite->setRotation(0.0f);
+        // Stopping its actions could cut its un-greying short and leave it grey for good.
+        sprite->setColor(sp::Color::white());
         if (item->onPicked) {
             item->onPicked();
         }

@@ -479,3 +479,17 @@ TEST(Play3, APickDuringAnotherPiecesWayBackIsIgnored) {
     ASSERT_EQ(coins.size(), 6u) << "only the second try delivers";
     EXPECT_NEAR(coins.back(), tapped + 2.0 + kFrame, kFrame);
 }
+
+TEST(Play3, AnItemPickedWhileItsGreyLiftsIsFullyColoured) {
+    Script script;
+    script.waitUntil(0.5);
+    const double delivered = script.dragToPot(kWater);
+    // The sauce bottle's grey starts lifting when the water's step ends, 4.0 s after delivery.
+    script.waitUntil(delivered + 4.0 + 3 * kFrame);
+    script.line("down " + at(kSauce));
+    script.line("dump");
+    const GameRun run = runSoup(script);
+    ASSERT_EQ(run.soundTimes("m_select.mp3").size(), 2u);
+    const Json& color = nodeWithImage(run.dump(), "p3_sauce.png")["color"];
+    EXPECT_EQ(color[0].num() + color[1].num() + color[2].num(), 3 * 255);
+}
