@@ -112,61 +112,13 @@ void Play3::buildOverlays() {
 void Play3::makeDraggable() {
     m_potRect = Animations::rectSize(m_utensilFront, 20, 0, 0, -20);
 
-    m_water = &m_drag.add(m_waterBottle, m_potRect);
-    m_water->onPicked = [this] {
-        m_waterLid->setVisible(false);
-        m_waterLid->stopAllActions();
-    };
-    m_water->onDelivered = [this] {
-        pour(*m_water, {{468, 320},
-                        100,
-                        1.0,
-                        [this] {
-                            playEffect("m_falling.mp3");
-                            m_shower->resetSystem();
-                        },
-                        [this] {
-                            m_shower->stopSystem();
-                            coinReward();
-                        },
-                        [this] {
-                            highlightNextStep(*this, {m_sauceBottle, m_sauceLid});
-                        }});
-    };
-    // Back home, the water bottle pulses too, though it did not at first.
-    m_water->onReturned = [this] {
-        MyClass::ScaleTo(m_waterBottle);
-        m_waterLid->setVisible(true);
-        MyClass::ScaleTo(m_waterLid);
-    };
-
-    m_sauce = &m_drag.add(m_sauceBottle, m_potRect, m_water);
-    m_sauce->onPicked = [this] {
-        m_sauceLid->setVisible(false);
-        m_sauceLid->stopAllActions();
-    };
-    m_sauce->onDelivered = [this] {
-        pour(*m_sauce, {{428, 320},
-                        100,
-                        1.0,
-                        [this] {
-                            playEffect("m_falling.mp3");
-                            m_shower->resetSystem();
-                        },
-                        [this] {
-                            m_shower->stopSystem();
-                            coinReward();
-                        },
-                        [this] {
-                            highlightNextStep(*this, {m_meatPiece});
-                            MyClass::TintOut(m_meatPlate);
-                        }});
-    };
-    m_sauce->onReturned = [this] {
-        MyClass::ScaleTo(m_sauceBottle);
-        m_sauceLid->setVisible(true);
-        MyClass::ScaleTo(m_sauceLid);
-    };
+    m_water = &addBottle(m_waterBottle, m_waterLid, nullptr, {468, 320}, [this] {
+        highlightNextStep(*this, {m_sauceBottle, m_sauceLid});
+    });
+    m_sauce = &addBottle(m_sauceBottle, m_sauceLid, m_water, {428, 320}, [this] {
+        highlightNextStep(*this, {m_meatPiece});
+        MyClass::TintOut(m_meatPlate);
+    });
 
     m_meat = &m_drag.add(m_meatPiece, m_potRect, m_sauce);
     m_meat->onDelivered = [this] {
@@ -225,6 +177,34 @@ void Play3::makeDraggable() {
         piece.onReturned = [&piece] { MyClass::ScaleTo(piece.sprite()); };
         m_cutPieces[n] = &piece;
     }
+}
+
+Draggable& Play3::addBottle(sp::Sprite* bottle, sp::Sprite* lid, const Draggable* predecessor,
+                            sp::Vec2 pourPoint, std::function<void()> endOfStep) {
+    Draggable& item = m_drag.add(bottle, m_potRect, predecessor);
+    item.onPicked = [lid] {
+        lid->setVisible(false);
+        lid->stopAllActions();
+    };
+    item.onDelivered = [this, &item, pourPoint, endOfStep] {
+        pour(item, {pourPoint, 100, 1.0,
+                    [this] {
+                        playEffect("m_falling.mp3");
+                        m_shower->resetSystem();
+                    },
+                    [this] {
+                        m_shower->stopSystem();
+                        coinReward();
+                    },
+                    endOfStep});
+    };
+    // Back home, a bottle pulses with its cap, the water too, though it did not at first.
+    item.onReturned = [bottle, lid] {
+        MyClass::ScaleTo(bottle);
+        lid->setVisible(true);
+        MyClass::ScaleTo(lid);
+    };
+    return item;
 }
 
 bool Play3::onTouchBegan(const sp::Touch& touch) {
