@@ -13,14 +13,10 @@ using sptest::runGame;
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
+constexpr double kFrame = sptest::kFrameSec;
 
 GameRun runHome(const std::string& script) {
-    sptest::GameRunOptions options;
-    options.startScene = &sugarplum::Home::createScene;
-    GameRun run = runGame(script, options);
-    EXPECT_EQ(run.status, 0) << run.errors;
-    return run;
+    return sptest::runScene(&sugarplum::Home::createScene, script);
 }
 
 /// Kinds of the events at time `t` (to the frame), in order.

@@ -18,7 +18,7 @@ using sptest::runGame;
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60;
+constexpr double kFrame = sptest::kFrameSec;
 struct Point {
     double x, y;
 };

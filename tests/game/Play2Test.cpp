@@ -13,14 +13,10 @@ using sptest::runGame;
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
+constexpr double kFrame = sptest::kFrameSec;
 
 GameRun runKitchen(const std::string& script) {
-    sptest::GameRunOptions options;
-    options.startScene = &sugarplum::Play2::createScene;
-    GameRun run = runGame(script, options);
-    EXPECT_EQ(run.status, 0) << run.errors;
-    return run;
+    return sptest::runScene(&sugarplum::Play2::createScene, script);
 }
 
 std::string dish(int k) {

@@ -14,7 +14,7 @@ using sptest::runGame;
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60;
+constexpr double kFrame = sptest::kFrameSec;
 
 struct Point {
     double x, y;
@@ -112,11 +112,7 @@ Played playSoup(Script& script, std::size_t steps = kSteps.size()) {
 }
 
 GameRun runSoup(const Script& script) {
-    sptest::GameRunOptions options;
-    options.startScene = &sugarplum::Play3::createScene;
-    GameRun run = runGame(script.text(), options);
-    EXPECT_EQ(run.status, 0) << run.errors;
-    return run;
+    return sptest::runScene(&sugarplum::Play3::createScene, script.text());
 }
 
 std::vector<double> timesOf(const std::vector<Json>& events) {

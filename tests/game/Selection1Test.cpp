@@ -16,15 +16,12 @@ using sptest::runGame;
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
+constexpr double kFrame = sptest::kFrameSec;
 
 GameRun runChooser(const std::string& script, const std::string& assetsDir = "") {
     GameRunOptions options;
     options.assetsDir = assetsDir;
-    options.startScene = &sugarplum::Selection1::createScene;
-    GameRun run = runGame(script, options);
-    EXPECT_EQ(run.status, 0) << run.errors;
-    return run;
+    return sptest::runScene(&sugarplum::Selection1::createScene, script, options);
 }
 
 std::string button(int n) {

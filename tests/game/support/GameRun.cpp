@@ -15,6 +15,8 @@
 #include "services/SqliteSettingsStore.h"
 #include "services/TextMeasurer.h"
 
+#include <gtest/gtest.h>
+
 #include <sstream>
 #include <stdexcept>
 
@@ -45,6 +47,14 @@ GameRun runGame(const std::string& script, const GameRunOptions& options) {
         run.lines.push_back(line);
         run.events.push_back(Json::parse(line));
     }
+    return run;
+}
+
+GameRun runScene(std::unique_ptr<sp::Scene> (*factory)(sp::Engine&), const std::string& script,
+                 GameRunOptions options) {
+    options.startScene = factory;
+    GameRun run = runGame(script, options);
+    EXPECT_EQ(run.status, 0) << run.errors;
     return run;
 }
 

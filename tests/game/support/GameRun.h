@@ -44,9 +44,15 @@ struct GameRun {
     Json lastStored(const std::string& key) const;
 };
 
+/// One frame of the game clock.
+inline constexpr double kFrameSec = 1.0 / 60.0;
+
 /// Runs the game in-process under `script`, on the virtual clock, exactly as
 /// `sugarplum --headless --script FILE` would.
 GameRun runGame(const std::string& script, const GameRunOptions& options = {});
+/// Runs `script` in the scene of `factory` from time 0, and expects it to end with status 0.
+GameRun runScene(std::unique_ptr<sp::Scene> (*factory)(sp::Engine&), const std::string& script,
+                 GameRunOptions options = {});
 
 /// Nodes of a dump whose "image" is `image`.
 std::vector<Json> nodesWithImage(const Json& nodes, const std::string& image);
