@@ -2,10 +2,12 @@
 
 #include "action/Action.h"
 #include "runtime/Engine.h"
+#include "scene/Layer.h"
 #include "scene/Scene.h"
 #include "services/Platform.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace sp {
 
@@ -33,9 +35,15 @@ void Director::setDesignResolution(Size size, ResolutionPolicy) {
 }
 
 void Director::notify(const char* op, double fadeSec) {
+    Scene* running = runningScene();
     if (m_observer) {
-        Scene* running = runningScene();
         m_observer->sceneChanged(op, running ? running->layerClassName() : std::string(), fadeSec);
+    }
+    // A scene uncovered by a pop has entered before.
+    if (running && std::string_view(op) != "pop") {
+        if (Layer* layer = running->layer()) {
+            layer->onEnter();
+        }
     }
 }
 

@@ -82,6 +82,7 @@ private:
 
     void finishFade();
     void drawScene(Scene& scene, Renderer& renderer);
+    /// Announces the change, then lets the scene that became the running one start.
     void notify(const char* op, double fadeSec);
 
     Engine& m_engine;

@@ -21,6 +21,9 @@ public:
     /// Lets key events reach `onKeyReleased` while this layer's scene runs.
     void setKeyboardEnabled(bool enabled);
     virtual void onKeyReleased(const KeyEvent&) {}
+    /// Called once, when this layer's scene has become the running one and the change has been
+    /// announced: what the scene starts for the world outside it (its music) starts here.
+    virtual void onEnter() {}
     /// A result the platform side reports to the running scene (a string-keyed map).
     virtual void onPlatformResult(const std::map<std::string, std::string>&) {}
 };

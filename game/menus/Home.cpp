@@ -40,15 +40,19 @@ bool Home::init() {
     buildPicture();
     buildMainMenu();
 
-    if (getMusicState() == 1) {
-        engine().audio().playBackgroundMusic(kMusic, true);
-    }
     // The slide is started here rather than from the timeline's first call, so the character
     // arrives in the very frame the play button appears.
     m_character->runAction(sp::act::moveTo(1.0, {548, 320}));
     runAction(sp::act::sequence(sp::act::delay(1.0),
                                 sp::act::call([this] { m_play->setVisible(true); })));
     return true;
+}
+
+// The music starts once the menu is the running scene, right after its arrival is announced.
+void Home::onEnter() {
+    if (getMusicState() == 1) {
+        engine().audio().playBackgroundMusic(kMusic, true);
+    }
 }
 
 void Home::buildExitDialog() {

@@ -25,6 +25,7 @@ public:
     using sp::Layer::Layer;
     const char* className() const override { return "Home"; }
     bool init();
+    void onEnter() override;
 
     void onKeyReleased(const sp::KeyEvent& key) override;
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 using sptest::runGame;
 
 TEST(Launch, SplashHoldsThenFadesToHome) {
@@ -14,6 +17,14 @@ TEST(Launch, SplashHoldsThenFadesToHome) {
     EXPECT_DOUBLE_EQ(scenes[1]["t"].num(), 1.5);
     EXPECT_EQ(scenes[1]["class"].str(), "Home");
     EXPECT_DOUBLE_EQ(scenes[1]["fade"].num(), 0.8);
+    // The home menu's music starts once its arrival is announced.
+    std::vector<std::string> atArrival;
+    for (const auto& e : run.events) {
+        if (e["t"].num() == 1.5) {
+            atArrival.push_back(e["ev"].str());
+        }
+    }
+    EXPECT_EQ(atArrival, (std::vector<std::string>{"scene", "music"}));
     const auto ends = run.all("transition_end");
     ASSERT_EQ(ends.size(), 1u);
     EXPECT_DOUBLE_EQ(ends[0]["t"].num(), 2.3);
