@@ -281,7 +281,7 @@ def encode_mp3(wav, out, source):
 
 def voice_tasks(root):
     folder = os.path.join(root, "sounds")
-    voice = json.loads(read_text(os.path.join(folder, "voice.json")))
+    voice = read_json(os.path.join(folder, "voice.json"))
     table = os.path.join(folder, "voices.tsv")
     tasks = []
     for n, line in enumerate(read_text(table).splitlines(), 1):
@@ -347,12 +347,17 @@ def run_recipe(recipe, out, work, source):
     encode_mp3(final, out, source)
 
 
-def effect_tasks(root):
-    path = os.path.join(root, "sounds", "effects.json")
+def read_json(path):
+    """A recipe file; a malformed one is an error naming it."""
     try:
-        recipes = json.loads(read_text(path))
+        return json.loads(read_text(path))
     except json.JSONDecodeError as e:
         raise BuildError(f"{rel(path)}: {e}")
+
+
+def effect_tasks(root):
+    path = os.path.join(root, "sounds", "effects.json")
+    recipes = read_json(path)
     tasks = []
     for name, recipe in recipes.items():
         if name.startswith("_"):
@@ -394,10 +399,7 @@ def track_args(track, step, source):
 
 def music_tasks(root):
     path = os.path.join(root, "sounds", "music.json")
-    try:
-        music = json.loads(read_text(path))
-    except json.JSONDecodeError as e:
-        raise BuildError(f"{rel(path)}: {e}")
+    music = read_json(path)
     source = rel(path)
     step = 60.0 / music["tempo"] / 2  # one count is an eighth note
     lengths = []
