@@ -42,7 +42,6 @@ public:
     void popScene();
     /// Ends the application: nothing runs after the current frame.
     void end();
-    bool hasEnded() const { return m_ended; }
 
     Scene* runningScene() const;
     bool isTransitioning() const { return m_fade.outgoing != nullptr; }
