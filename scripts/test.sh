@@ -7,11 +7,13 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DSUGARPLUM_SANITIZE=ON \
       -DSUGARPLUM_TESTS=ON -DSUGARPLUM_BENCH=ON >/dev/null
-cmake --build build-test -j "$(nproc)"
+# JOBS lets several builds share one machine.
+JOBS="${JOBS:-$(nproc)}"
+cmake --build build-test -j "$JOBS"
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp:print_suppressions=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 # Tests never open a window or a sound device.
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-ctest --test-dir build-test --output-on-failure -j "$(nproc)"
+ctest --test-dir build-test --output-on-failure -j "$JOBS"
