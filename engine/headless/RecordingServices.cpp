@@ -48,20 +48,31 @@ void RecordingPlatform::endApplication(int status) {
     }
 }
 
-void RecordingStore::setInt(const std::string& key, int value) {
-    m_inner.setInt(key, value);
-    m_events.emit("store", JsonFields().str("key", key).str("type", "int").integer("value", value));
+bool RecordingStore::setInt(const std::string& key, int value) {
+    const bool durable = m_inner.setInt(key, value);
+    if (durable) {
+        m_events.emit("store",
+                      JsonFields().str("key", key).str("type", "int").integer("value", value));
+    }
+    return durable;
 }
 
-void RecordingStore::setFloat(const std::string& key, float value) {
-    m_inner.setFloat(key, value);
-    m_events.emit("store", JsonFields().str("key", key).str("type", "float").num("value", value));
+bool RecordingStore::setFloat(const std::string& key, float value) {
+    const bool durable = m_inner.setFloat(key, value);
+    if (durable) {
+        m_events.emit("store",
+                      JsonFields().str("key", key).str("type", "float").num("value", value));
+    }
+    return durable;
 }
 
-void RecordingStore::setBool(const std::string& key, bool value) {
-    m_inner.setBool(key, value);
-    m_events.emit("store",
-                  JsonFields().str("key", key).str("type", "bool").boolean("value", value));
+bool RecordingStore::setBool(const std::string& key, bool value) {
+    const bool durable = m_inner.setBool(key, value);
+    if (durable) {
+        m_events.emit("store",
+                      JsonFields().str("key", key).str("type", "bool").boolean("value", value));
+    }
+    return durable;
 }
 
 void RecordingDirectorObserver::sceneChanged(const char* op, const std::string& name,

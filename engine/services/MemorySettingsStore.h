@@ -8,15 +8,25 @@
 
 namespace sp {
 
-/// A store that keeps nothing beyond the process: the headless default.
+/// A store that keeps nothing beyond the process: the headless default. Its writes never fail,
+/// and count as durable for as long as the store lives.
 class MemorySettingsStore final : public SettingsStore {
 public:
     int getInt(const std::string& key, int defaultValue = 0) override;
     float getFloat(const std::string& key, float defaultValue = 0.0f) override;
     bool getBool(const std::string& key, bool defaultValue = false) override;
-    void setInt(const std::string& key, int value) override { m_values[key] = value; }
-    void setFloat(const std::string& key, float value) override { m_values[key] = value; }
-    void setBool(const std::string& key, bool value) override { m_values[key] = value; }
+    bool setInt(const std::string& key, int value) override {
+        m_values[key] = value;
+        return true;
+    }
+    bool setFloat(const std::string& key, float value) override {
+        m_values[key] = value;
+        return true;
+    }
+    bool setBool(const std::string& key, bool value) override {
+        m_values[key] = value;
+        return true;
+    }
 
 private:
     std::map<std::string, std::variant<int, float, bool>> m_values;

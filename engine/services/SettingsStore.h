@@ -6,7 +6,7 @@ namespace sp {
 
 /// The persistent key/value store of a player's progress. Keys are short, case-sensitive
 /// texts; values are 32-bit ints, floats or bools. A read of an absent key (or of a key stored
-/// with another type) yields the default. A write is durable when the call returns.
+/// with another type) yields the default, and a read sees every write, saved or not.
 class SettingsStore {
 public:
     virtual ~SettingsStore() = default;
@@ -15,9 +15,11 @@ public:
     virtual float getFloat(const std::string& key, float defaultValue = 0.0f) = 0;
     virtual bool getBool(const std::string& key, bool defaultValue = false) = 0;
 
-    virtual void setInt(const std::string& key, int value) = 0;
-    virtual void setFloat(const std::string& key, float value) = 0;
-    virtual void setBool(const std::string& key, bool value) = 0;
+    /// True once the value is durable. False when it could not be saved now: it is kept, read
+    /// back, and saved again with a later write.
+    virtual bool setInt(const std::string& key, int value) = 0;
+    virtual bool setFloat(const std::string& key, float value) = 0;
+    virtual bool setBool(const std::string& key, bool value) = 0;
 };
 
 } // namespace sp

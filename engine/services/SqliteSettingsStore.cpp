@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <limits>
 #include <optional>
+#include <string_view>
 
 namespace sp {
 
@@ -15,6 +16,8 @@ namespace {
 constexpr const char* kTag = "store";
 /// Written to `PRAGMA user_version` when the table is created, so a foreign database is told apart.
 constexpr int kSchemaVersion = 1;
+constexpr int kStartBusyTimeoutMs = 1000;
+constexpr int kWriteBusyTimeoutMs = 4;
 
 // WITHOUT ROWID keeps the table a single b-tree, so a write changes one page. `value` has no
 // declared type on purpose: no affinity, so a float 3.0 stays REAL and an int stays INTEGER.
@@ -78,6 +81,52 @@ std::string quoted(const std::filesystem::path& path) {
     return "\"" + path.string() + "\"";
 }
 
+/// A key as a message names it: quoted, and cut short if long.
+std::string quotedKey(std::string_view key) {
+    constexpr std::size_t kShown = 40;
+    return "\"" + std::string(key.substr(0, kShown)) + (key.size() > kShown ? "...\"" : "\"");
+}
+
+/// The first few of `items`, comma-separated, with a count of the rest.
+std::string listOf(const std::vector<std::string>& items) {
+    constexpr std::size_t kListed = 5;
+    std::string text;
+    for (std::size_t i = 0; i < items.size() && i < kListed; ++i) {
+        text += (i ? ", " : "") + items[i];
+    }
+    if (items.size() > kListed) {
+        text += " and " + std::to_string(items.size() - kListed) + " more";
+    }
+    return text;
+}
+
+const char* storageName(int storage) {
+    switch (storage) {
+    case SQLITE_INTEGER:
+        return "an integer";
+    case SQLITE_FLOAT:
+        return "a real";
+    case SQLITE_TEXT:
+        return "a text";
+    case SQLITE_BLOB:
+        return "a blob";
+    default:
+        return "null";
+    }
+}
+
+/// A row that decode() refused, for the log: its key, and the type it claims against the value
+/// it holds.
+std::string describeRow(sqlite3_stmt* row) {
+    const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
+    const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(row, 1));
+    const std::string_view typeText = type ? type : "null";
+    return (key ? quotedKey({key, static_cast<std::size_t>(sqlite3_column_bytes(row, 0))})
+                : std::string("a null key")) +
+           " (" + std::string(typeText.substr(0, 10)) + " holding " +
+           storageName(sqlite3_column_type(row, 2)) + ")";
+}
+
 } // namespace
 
 SqliteSettingsStore::SqliteSettingsStore(std::filesystem::path path, Logger& logger)
@@ -86,7 +135,11 @@ SqliteSettingsStore::SqliteSettingsStore(std::filesystem::path path, Logger& log
 }
 
 SqliteSettingsStore::~SqliteSettingsStore() {
-    saveUnsaved();
+    if (m_db && !m_unsaved.empty()) {
+        // The game is ending, no frame waits: give another holder of the lock time to let go.
+        sqlite3_busy_timeout(m_db, kStartBusyTimeoutMs);
+        saveUnsaved();
+    }
     closeDb();
 }
 
@@ -102,14 +155,19 @@ void SqliteSettingsStore::open() {
     }
 
     std::string problem;
-    const OpenResult first = tryOpen(problem);
-    if (first == OpenResult::Ok) {
+    std::vector<std::string> badRows;
+    const OpenResult first = tryOpen(problem, badRows);
+    if (first == OpenResult::Ok && badRows.empty()) {
         return;
     }
     if (first == OpenResult::Failed) {
         logError("cannot open the store " + quoted(m_path) + ": " + problem +
                  "; progress is kept in memory only");
         return;
+    }
+    if (first == OpenResult::Ok) {
+        problem = std::to_string(badRows.size()) + " row" + (badRows.size() == 1 ? "" : "s") +
+                  " this store never writes: " + listOf(badRows);
     }
 
     std::filesystem::path aside;
@@ -120,14 +178,23 @@ void SqliteSettingsStore::open() {
         return;
     }
     logError("the store " + quoted(m_path) + " is unreadable (" + problem + "); kept as " +
-             quoted(aside) + ", starting from defaults");
-    if (tryOpen(problem) != OpenResult::Ok) {
+             quoted(aside) +
+             (badRows.empty() ? ", starting from defaults" : ", starting from its other values"));
+    std::vector<std::string> none;
+    if (tryOpen(problem, none) != OpenResult::Ok) {
         logError("cannot create the store " + quoted(m_path) + ": " + problem +
                  "; progress is kept in memory only");
+        return;
     }
+    // The readable values of the file set aside go into the new one.
+    for (const auto& [key, value] : m_values) {
+        m_unsaved.insert(key);
+    }
+    saveUnsaved();
 }
 
-SqliteSettingsStore::OpenResult SqliteSettingsStore::tryOpen(std::string& problem) {
+SqliteSettingsStore::OpenResult SqliteSettingsStore::tryOpen(std::string& problem,
+                                                             std::vector<std::string>& badRows) {
     const auto fail = [&](int code) {
         problem = m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(code);
         closeDb();
@@ -139,16 +206,42 @@ SqliteSettingsStore::OpenResult SqliteSettingsStore::tryOpen(std::string& proble
     if (rc != SQLITE_OK) {
         return fail(rc);
     }
-    // Another instance of the game may hold the write lock for a moment.
-    sqlite3_busy_timeout(m_db, 1000);
-    // Checked before anything is written, so a file that is set aside keeps its bytes.
+    // Another instance of the game may hold the write lock for a moment; before the first
+    // frame that wait costs nothing.
+    sqlite3_busy_timeout(m_db, kStartBusyTimeoutMs);
+    // Until the file has passed every check nothing may change it, not even the checkpoint that
+    // closing a WAL database makes, so that a file set aside keeps its bytes.
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     bool fresh = false;
-    const OpenResult schema = checkSchema(problem, fresh);
-    if (schema != OpenResult::Ok) {
-        closeDb();
-        return schema;
+    OpenResult result = checkSchema(problem, fresh);
+    if (result == OpenResult::Ok && !fresh) {
+        rc = sqlite3_prepare_v3(m_db, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &m_upsert, nullptr);
+        if (rc != SQLITE_OK) {
+            // Our version number over another table layout.
+            problem = std::string("another table layout: ") + sqlite3_errmsg(m_db);
+            result = OpenResult::Unreadable;
+        }
     }
-    rc = sqlite3_exec(m_db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+    if (result == OpenResult::Ok && !fresh) {
+        result = loadValues(problem, badRows);
+    }
+    if (result == OpenResult::Ok && badRows.empty()) {
+        result = prepareForWrites(problem, fresh);
+    }
+    if (result != OpenResult::Ok || !badRows.empty()) {
+        closeDb();
+    }
+    return result;
+}
+
+SqliteSettingsStore::OpenResult SqliteSettingsStore::prepareForWrites(std::string& problem,
+                                                                      bool fresh) {
+    const auto fail = [&](int code) {
+        problem = sqlite3_errmsg(m_db);
+        return isContentError(code) ? OpenResult::Unreadable : OpenResult::Failed;
+    };
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    int rc = sqlite3_exec(m_db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         return fail(rc);
     }
@@ -163,22 +256,18 @@ SqliteSettingsStore::OpenResult SqliteSettingsStore::tryOpen(std::string& proble
                                    "; PRAGMA user_version = " + std::to_string(kSchemaVersion) +
                                    "; COMMIT";
         rc = sqlite3_exec(m_db, create.c_str(), nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_prepare_v3(m_db, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &m_upsert,
+                                    nullptr);
+        }
         if (rc != SQLITE_OK) {
             return fail(rc);
         }
     }
-    rc = sqlite3_prepare_v3(m_db, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &m_upsert, nullptr);
-    if (rc != SQLITE_OK) {
-        // Our version number over another table layout.
-        problem = std::string("another table layout: ") + sqlite3_errmsg(m_db);
-        closeDb();
-        return OpenResult::Unreadable;
-    }
-    const OpenResult load = loadValues(problem);
-    if (load != OpenResult::Ok) {
-        closeDb();
-    }
-    return load;
+    // A write waits for another holder of the lock no longer than this; then it is kept for
+    // the next write, so no frame stalls.
+    sqlite3_busy_timeout(m_db, kWriteBusyTimeoutMs);
+    return OpenResult::Ok;
 }
 
 SqliteSettingsStore::OpenResult SqliteSettingsStore::checkSchema(std::string& problem,
@@ -249,7 +338,8 @@ SqliteSettingsStore::OpenResult SqliteSettingsStore::checkSchema(std::string& pr
     return OpenResult::Ok;
 }
 
-SqliteSettingsStore::OpenResult SqliteSettingsStore::loadValues(std::string& problem) {
+SqliteSettingsStore::OpenResult SqliteSettingsStore::loadValues(std::string& problem,
+                                                                std::vector<std::string>& badRows) {
     sqlite3_stmt* stmt = nullptr;
     int rc = sqlite3_prepare_v2(m_db, "SELECT key, type, value FROM settings", -1, &stmt, nullptr);
     OpenResult result = OpenResult::Ok;
@@ -261,9 +351,7 @@ SqliteSettingsStore::OpenResult SqliteSettingsStore::loadValues(std::string& pro
         const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
         const std::optional<Value> value = decode(stmt);
         if (!key || !value) {
-            problem = std::string("a value this store does not write, under key \"") +
-                      (key ? key : "") + "\"";
-            result = OpenResult::Unreadable;
+            badRows.push_back(describeRow(stmt));
         } else {
             m_values.insert_or_assign(std::string(key, sqlite3_column_bytes(stmt, 0)), *value);
         }
@@ -275,6 +363,7 @@ SqliteSettingsStore::OpenResult SqliteSettingsStore::loadValues(std::string& pro
     sqlite3_finalize(stmt);
     if (result != OpenResult::Ok) {
         m_values.clear();
+        badRows.clear();
     }
     return result;
 }
@@ -343,32 +432,60 @@ bool SqliteSettingsStore::getBool(const std::string& key, bool defaultValue) {
     return read(key, defaultValue);
 }
 
-void SqliteSettingsStore::write(const std::string& key, Value value) {
+bool SqliteSettingsStore::write(const std::string& key, Value value) {
     const auto [it, inserted] = m_values.try_emplace(key, value);
     if (!inserted) {
         if (sameValue(it->second, value) && !m_unsaved.contains(key)) {
-            return;
+            // Already on disk; a good moment to retry what is not.
+            if (!m_unsaved.empty()) {
+                saveUnsaved();
+            }
+            return m_db != nullptr;
         }
         it->second = value;
     }
-    if (m_db) {
-        m_unsaved.insert(key);
-        saveUnsaved();
-    }
-}
-
-void SqliteSettingsStore::saveUnsaved() {
     if (!m_db) {
-        return;
+        return false;
     }
-    for (auto it = m_unsaved.begin(); it != m_unsaved.end(); it = m_unsaved.erase(it)) {
-        if (!save(*it, m_values.at(*it))) {
-            return;
-        }
-    }
+    m_unsaved.insert(key);
+    return saveUnsaved();
 }
 
-bool SqliteSettingsStore::save(const std::string& key, const Value& value) {
+bool SqliteSettingsStore::saveUnsaved() {
+    if (!m_db) {
+        return false;
+    }
+    // One transaction: one wait for the lock at most, one sync, and all or nothing.
+    int rc = sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    for (auto it = m_unsaved.begin(); rc == SQLITE_OK && it != m_unsaved.end(); ++it) {
+        rc = bindAndStep(*it, m_values.at(*it));
+    }
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    if (rc == SQLITE_OK) {
+        m_unsaved.clear();
+        if (m_failing) {
+            m_failing = false;
+            m_logger.log(LogPriority::Info, kTag,
+                         "writes to the store " + quoted(m_path) + " succeed again");
+        }
+        return true;
+    }
+    const std::string message = sqlite3_errmsg(m_db);
+    if (!sqlite3_get_autocommit(m_db)) {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    if (!m_failing) {
+        m_failing = true;
+        logError("cannot write to the store " + quoted(m_path) + ": " + message + "; " +
+                 listOf({m_unsaved.begin(), m_unsaved.end()}) +
+                 " kept in memory and written again with the next write");
+    }
+    return false;
+}
+
+int SqliteSettingsStore::bindAndStep(const std::string& key, const Value& value) {
     sqlite3_bind_text(m_upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     sqlite3_bind_text(m_upsert, 2, typeName(value.index()), -1, SQLITE_STATIC);
     if (const int* i = std::get_if<int>(&value)) {
@@ -378,26 +495,10 @@ bool SqliteSettingsStore::save(const std::string& key, const Value& value) {
     } else {
         sqlite3_bind_int(m_upsert, 3, std::get<bool>(value) ? 1 : 0);
     }
-    // Outside a transaction the statement commits by itself before step returns.
     const int rc = sqlite3_step(m_upsert);
-    const std::string message = rc == SQLITE_DONE ? "" : sqlite3_errmsg(m_db);
     sqlite3_reset(m_upsert);
     sqlite3_clear_bindings(m_upsert);
-
-    if (rc == SQLITE_DONE) {
-        if (m_failing) {
-            m_failing = false;
-            m_logger.log(LogPriority::Info, kTag,
-                         "writes to the store " + quoted(m_path) + " succeed again");
-        }
-        return true;
-    }
-    if (!m_failing) {
-        m_failing = true;
-        logError("cannot write \"" + key + "\" to the store " + quoted(m_path) + ": " + message +
-                 "; the value is kept in memory and written again with the next write");
-    }
-    return false;
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
 void SqliteSettingsStore::logError(const std::string& text) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <unordered_map>
 #include <variant>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -18,10 +19,17 @@ namespace sp {
 /// and synced before the call returns. Reads are served from an in-memory copy of the table, and
 /// writing the value already stored (same type, same value) touches no disk.
 ///
+/// A write that cannot be made now (a full disk, another process holding the file's lock for
+/// longer than a few milliseconds) returns false; the value is kept in memory, read back, and
+/// written with the next write (or when the store closes). The failure is logged once per run of
+/// failing writes.
+///
 /// Never throws. A file that is not a readable store (not SQLite, corrupt, another schema) is
-/// renamed to "<path>.unreadable-<N>" (first free N, with its "-wal"/"-shm" companions), reported
-/// as an error, and the store starts empty at the original path. Where no file can be used at all,
-/// the values live in memory only, so play goes on. Messages go to the logger with tag "store".
+/// renamed to "<path>.unreadable-<N>" (first free N, with its "-wal"/"-shm" companions), byte for
+/// byte as found, reported as an error, and the store starts empty at the original path. A store
+/// with some rows this store never writes is set aside the same way, and its other values are
+/// carried into the new file. Where no file can be used at all, the values live in memory only,
+/// so play goes on. Messages go to the logger with tag "store".
 class SqliteSettingsStore final : public SettingsStore {
 public:
     /// Opens or creates the store at `path`, creating its directory if missing. `logger` must
@@ -35,9 +43,9 @@ public:
     float getFloat(const std::string& key, float defaultValue = 0.0f) override;
     bool getBool(const std::string& key, bool defaultValue = false) override;
 
-    void setInt(const std::string& key, int value) override { write(key, value); }
-    void setFloat(const std::string& key, float value) override { write(key, value); }
-    void setBool(const std::string& key, bool value) override { write(key, value); }
+    bool setInt(const std::string& key, int value) override { return write(key, value); }
+    bool setFloat(const std::string& key, float value) override { return write(key, value); }
+    bool setBool(const std::string& key, bool value) override { return write(key, value); }
 
     /// False when no file could be used and the values live in memory only.
     bool isPersistent() const { return m_db != nullptr; }
@@ -50,16 +58,20 @@ private:
     enum class OpenResult { Ok, Unreadable, Failed };
 
     void open();
-    OpenResult tryOpen(std::string& problem);
+    /// Opens the file and reads it; `badRows` names the rows skipped as unreadable.
+    OpenResult tryOpen(std::string& problem, std::vector<std::string>& badRows);
     OpenResult checkSchema(std::string& problem, bool& fresh);
-    OpenResult loadValues(std::string& problem);
+    OpenResult loadValues(std::string& problem, std::vector<std::string>& badRows);
+    OpenResult prepareForWrites(std::string& problem, bool fresh);
     bool moveAside(std::filesystem::path& aside, std::error_code& error);
     void closeDb();
 
     template <typename T> T read(const std::string& key, T defaultValue) const;
-    void write(const std::string& key, Value value);
-    void saveUnsaved();
-    bool save(const std::string& key, const Value& value);
+    bool write(const std::string& key, Value value);
+    /// Writes every unsaved value in one transaction; false when it failed.
+    bool saveUnsaved();
+    /// Upserts one value; an SQLite result code.
+    int bindAndStep(const std::string& key, const Value& value);
     void logError(const std::string& text);
 
     std::filesystem::path m_path;

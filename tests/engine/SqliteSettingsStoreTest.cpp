@@ -1,5 +1,8 @@
 #include "services/SqliteSettingsStore.h"
 
+#include "headless/EventLog.h"
+#include "headless/RecordingServices.h"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -13,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <sstream>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -65,6 +69,43 @@ std::uintmax_t sizeOrZero(const fs::path& path) {
     const std::uintmax_t size = fs::file_size(path, missing);
     return missing ? 0 : size;
 }
+
+/// Runs `sql` on a database at `path` made by plain SQLite (rollback journal unless it says).
+void makeDatabase(const fs::path& path, const std::string& sql) {
+    fs::create_directories(path.parent_path());
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+    EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    // Left as found: a WAL stays beside the file.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_close(db);
+}
+
+constexpr const char* kOurTable =
+    "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL,"
+    " type TEXT NOT NULL CHECK(type IN ('int', 'float', 'bool')), value) WITHOUT ROWID;"
+    " PRAGMA user_version = 1;";
+
+/// Another process's hold on the store's write lock, as long as it lives.
+class WriteLock {
+public:
+    explicit WriteLock(const fs::path& path) {
+        EXPECT_EQ(sqlite3_open(path.c_str(), &m_db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    ~WriteLock() {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(m_db);
+    }
+    WriteLock(const WriteLock&) = delete;
+    WriteLock& operator=(const WriteLock&) = delete;
+
+private:
+    sqlite3* m_db = nullptr;
+};
 
 class SqliteSettingsStoreTest : public ::testing::Test {
 protected:
@@ -207,6 +248,64 @@ TEST_F(SqliteSettingsStoreTest, MovesForeignDatabaseAside) {
     expectMovedAside(readBytes(m_path));
 }
 
+// Checked before the journal mode is switched: the copy kept aside is the file as found.
+TEST_F(SqliteSettingsStoreTest, MovesOtherLayoutUnderOurVersionAsideUnchanged) {
+    makeDatabase(m_path, "CREATE TABLE settings(name TEXT, v INTEGER); PRAGMA user_version = 1;"
+                         " INSERT INTO settings VALUES('coin', 3);");
+    expectMovedAside(readBytes(m_path));
+}
+
+// One row the store never writes costs that row only; the file as found is kept aside, byte
+// for byte, with the WAL that belongs to it.
+TEST_F(SqliteSettingsStoreTest, SkipsUnreadableRowsAndKeepsTheRest) {
+    struct Case {
+        const char* name;
+        const char* journal;
+        const char* badRows;
+        std::size_t skipped;
+    };
+    const Case cases[] = {
+        {"text for an int", "", "('coin', 'int', 'lots')", 1},
+        {"every kind of bad row, in a WAL", "PRAGMA journal_mode = WAL;",
+         "('coin', 'int', 'lots'), ('big', 'int', 4294967296), ('b', 'bool', 2),"
+         " ('f', 'float', x'00'), ('i', 'int', 1.5), ('n', 'int', NULL)",
+         6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(m_dir);
+        m_logger.lines.clear();
+        makeDatabase(m_path, std::string(c.journal) + kOurTable +
+                                 "INSERT INTO settings VALUES ('score', 'int', 5),"
+                                 " ('xp1', 'float', 1.5), ('Video_Watched', 'bool', 1), " +
+                                 c.badRows + ";");
+        const std::string original = readBytes(m_path);
+        const std::string originalWal = readBytes(m_path.string() + "-wal");
+        const fs::path aside = m_path.string() + ".unreadable-1";
+
+        auto store = openStore();
+        EXPECT_EQ(store->getInt("score"), 5);
+        EXPECT_EQ(store->getFloat("xp1"), 1.5f);
+        EXPECT_TRUE(store->getBool("Video_Watched"));
+        EXPECT_EQ(store->getInt("coin", -1), -1);
+        const std::vector<std::string> errors = m_logger.errors();
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(std::to_string(c.skipped) + " row"), std::string::npos)
+            << errors[0];
+        EXPECT_NE(errors[0].find("\"coin\""), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find('"' + aside.string() + '"'), std::string::npos) << errors[0];
+        EXPECT_TRUE(readBytes(aside) == original) << "the file set aside differs from the original";
+        EXPECT_TRUE(readBytes(aside.string() + "-wal") == originalWal);
+
+        // The kept values are in the new file, which opens without a word.
+        store.reset();
+        store = openStore();
+        EXPECT_EQ(store->getInt("score"), 5);
+        EXPECT_EQ(store->getFloat("xp1"), 1.5f);
+        EXPECT_EQ(m_logger.errors().size(), 1u);
+    }
+}
+
 TEST_F(SqliteSettingsStoreTest, KeepsValuesInMemoryWhenNoFileCanBeMade) {
     // A regular file where the directory should be.
     fs::create_directories(m_dir);
@@ -235,16 +334,69 @@ TEST_F(SqliteSettingsStoreTest, FailedWriteKeepsTheValueAndIsWrittenLater) {
             const rlim_t unlimited = limit.rlim_cur;
             limit.rlim_cur = sizeOrZero(m_path.string() + "-wal");
             setrlimit(RLIMIT_FSIZE, &limit);
-            store.setInt("coin", 2);
-            const bool failed = logger.errors().size() == 1 && store.getInt("coin") == 2;
+            const bool reported = store.setInt("coin", 2) || store.setInt("coin", 3);
+            const bool failed =
+                !reported && logger.errors().size() == 1 && store.getInt("coin") == 3;
             limit.rlim_cur = unlimited;
             setrlimit(RLIMIT_FSIZE, &limit);
-            store.setInt("coin", 2);
-            std::_Exit(failed ? 0 : 1);
+            const bool saved = store.setInt("coin", 3);
+            std::_Exit(failed && saved ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
-    EXPECT_EQ(openStore()->getInt("coin"), 2);
+    EXPECT_EQ(openStore()->getInt("coin"), 3);
     EXPECT_TRUE(m_logger.errors().empty());
+}
+
+// Another process holding the write lock: each write gives up at once and says so; the values
+// are read back meanwhile and all saved by the first write after the lock is released.
+TEST_F(SqliteSettingsStoreTest, LockedStoreKeepsWritesForLater) {
+    auto store = openStore();
+    ASSERT_TRUE(store->setInt("coin", 1));
+    {
+        WriteLock lock(m_path);
+        for (int coin = 2; coin <= 5; ++coin) {
+            EXPECT_FALSE(store->setInt("coin", coin));
+        }
+        EXPECT_FALSE(store->setFloat("xp1", 2.5f));
+        // Unchanged but unsaved: still not durable.
+        EXPECT_FALSE(store->setInt("coin", 5));
+        EXPECT_EQ(store->getInt("coin"), 5);
+        EXPECT_EQ(store->getFloat("xp1"), 2.5f);
+        EXPECT_EQ(m_logger.errors().size(), 1u);
+        EXPECT_EQ(openStore()->getInt("coin"), 1);
+    }
+    EXPECT_TRUE(store->setBool("Video_Watched", true));
+    EXPECT_TRUE(store->setInt("coin", 5));
+    auto reopened = openStore();
+    EXPECT_EQ(reopened->getInt("coin"), 5);
+    EXPECT_EQ(reopened->getFloat("xp1"), 2.5f);
+    EXPECT_EQ(m_logger.errors().size(), 1u);
+
+    // What is still unsaved when the store closes is saved then.
+    {
+        WriteLock lock(m_path);
+        EXPECT_FALSE(store->setInt("coin", 6));
+    }
+    store.reset();
+    EXPECT_EQ(openStore()->getInt("coin"), 6);
+}
+
+// The runner prints a store event only for a write that reached the file.
+TEST_F(SqliteSettingsStoreTest, OnlyDurableWritesAreReported) {
+    auto store = openStore();
+    std::ostringstream out;
+    EventLog events(out, [] { return 0.0; });
+    RecordingStore recording(*store, events);
+    {
+        WriteLock lock(m_path);
+        EXPECT_FALSE(recording.setInt("coin", 7));
+        EXPECT_FALSE(recording.setFloat("xp1", 1.0f));
+        EXPECT_FALSE(recording.setBool("Video_Watched", true));
+    }
+    EXPECT_EQ(out.str(), "");
+    EXPECT_TRUE(recording.setInt("score", 3));
+    EXPECT_EQ(out.str(),
+              "{\"t\":0.000,\"ev\":\"store\",\"key\":\"score\",\"type\":\"int\",\"value\":3}\n");
 }
 
 /// Op n of the writer's sequence: "coin" for even n, one of twenty other keys for odd n.
