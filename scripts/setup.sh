@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build, the assets and the tests need, from Debian's packages.
-# Safe to run again: only missing packages are installed.
+# Safe to run again: only missing packages are installed. `setup.sh web` adds what the web
+# version and its browser test need.
 set -euo pipefail
 
 PACKAGES=(
@@ -12,6 +13,12 @@ PACKAGES=(
     xvfb xauth clang-format
     fonts-klaudia-berenika fonts-comic-neue fonts-open-sans
 )
+
+# The web version: Emscripten (its optimiser needs acorn) and Chromium for the browser test.
+WEB_PACKAGES=(emscripten node-acorn chromium)
+if [ "${1:-}" = web ]; then
+    PACKAGES+=("${WEB_PACKAGES[@]}")
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -2,29 +2,29 @@
 
 #include "base/Log.h"
 
+#include "scene/PlistDict.h"
+
 #include <cstdlib>
-#include <map>
-#include <pugixml.hpp>
 
 namespace sp {
 
 namespace {
 
-using Values = std::map<std::string, pugi::xml_node>;
+using Values = PlistDict;
 
 float number(const Values& v, const char* key, float fallback) {
     auto it = v.find(key);
     if (it == v.end()) {
         return fallback;
     }
-    const std::string name = it->second.name();
+    const std::string& name = it->second.element;
     if (name == "true") {
         return 1.0f;
     }
     if (name == "false") {
         return 0.0f;
     }
-    return std::strtof(it->second.child_value(), nullptr);
+    return std::strtof(it->second.text.c_str(), nullptr);
 }
 
 ParticleDef::ColorF colour(const Values& v, const std::string& prefix,
@@ -38,30 +38,18 @@ ParticleDef::ColorF colour(const Values& v, const std::string& prefix,
 } // namespace
 
 std::optional<ParticleDef> ParticleDef::load(const std::string& path, Logger& log) {
-    pugi::xml_document doc;
-    const pugi::xml_parse_result parsed = doc.load_file(path.c_str());
-    if (!parsed) {
+    std::string problem;
+    const std::optional<Values> read = readPlistDict(path, problem);
+    if (!read) {
         log.log(LogPriority::Error, "particles",
-                "cannot read particle definition " + path + ": " + parsed.description());
+                "cannot read particle definition " + path + ": " + problem);
         return std::nullopt;
     }
-    pugi::xml_node dict = doc.child("plist").child("dict");
-    if (!dict) {
-        dict = doc.child("dict");
-    }
-    if (!dict) {
-        log.log(LogPriority::Error, "particles",
-                "particle definition " + path + " holds no <dict>");
-        return std::nullopt;
-    }
-    Values v;
-    for (pugi::xml_node key = dict.child("key"); key; key = key.next_sibling("key")) {
-        v[key.child_value()] = key.next_sibling();
-    }
+    const Values& v = *read;
 
     ParticleDef d;
     if (auto it = v.find("textureFileName"); it != v.end()) {
-        d.texture = it->second.child_value();
+        d.texture = it->second.text;
     }
     d.maxParticles = static_cast<int>(number(v, "maxParticles", 100));
     d.emissionRate = number(v, "emissionRate", 0);

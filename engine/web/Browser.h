@@ -1,0 +1,56 @@
+#pragma once
+
+#include "base/Size.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+/// The calls of the web backend into the page's script (sugarplum-web.js): the only place where
+/// C++ meets JavaScript, so the backend's classes read like the window's.
+namespace sp::web::browser {
+
+struct TextureInfo {
+    int id = 0;
+    int width = 0, height = 0;
+};
+
+struct StoredValue {
+    std::string key, type, value;
+};
+
+/// Sizes the canvas to its box on the page and clears it; returns its size in pixels.
+Size beginFrame();
+/// Triangles in output pixels, 8 floats a vertex: x, y, u, v, r, g, b, a (0 to 1).
+void drawTriangles(int texture, bool additive, const std::vector<float>& vertices);
+/// A texture of the picture `name` as the browser decoded it; nothing when it has none.
+std::optional<TextureInfo> pictureTexture(const std::string& name);
+std::optional<Size> pictureSize(const std::string& name);
+/// A texture of `width` x `height` RGBA pixels.
+int pixelTexture(int width, int height, const std::uint8_t* rgba, bool smooth);
+void releaseTexture(int id);
+
+Size measureText(const std::string& fontPath, int pixels, const std::string& text);
+/// The text drawn white, as a texture of its measured size.
+TextureInfo textTexture(const std::string& fontPath, int pixels, const std::string& text);
+
+void playEffect(const std::string& file, bool loop, float pitch, float pan, float gain);
+void stopEffects();
+void playMusic(const std::string& file, bool loop);
+void stopMusic();
+
+std::vector<StoredValue> loadStore();
+/// True once the browser holds the value.
+bool storeValue(const std::string& key, const std::string& type, const std::string& value);
+
+void openLink(const std::string& url);
+/// 0 debug, 1 info, 2 warn, 3 error.
+void consoleLog(int level, const std::string& line);
+
+/// The key/value pairs of a property list's top-level dict, read by the browser's XML parser,
+/// each as {key, value element, value text}; nothing, with `error` set, when it cannot.
+std::optional<std::vector<std::vector<std::string>>> plistRecords(const std::string& path,
+                                                                  std::string& error);
+
+} // namespace sp::web::browser

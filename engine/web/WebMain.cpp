@@ -1,0 +1,206 @@
+// The web build: the same engine and game on the page's canvas, driven by animation frames.
+#include "web/WebMain.h"
+
+#include "runtime/Application.h"
+#include "runtime/Engine.h"
+#include "scene/Scene.h"
+#include "sdl/FixedStep.h"
+#include "sdl/InputEvent.h"
+#include "services/AssetResolver.h"
+#include "web/WebRenderer.h"
+#include "web/WebServices.h"
+#include "web/WebSettingsStore.h"
+
+#include <emscripten.h>
+
+#include <cmath>
+#include <optional>
+#include <vector>
+
+namespace sp::web {
+
+namespace {
+
+constexpr const char* kAssetsDir = "/assets";
+constexpr Size kDesignSize{1096, 640};
+
+// clang-format off
+EM_JS(void, spw_start_loading, (), {
+    SugarplumWeb.initCanvas(Module.canvas);
+    SugarplumWeb.initInput();
+    SugarplumWeb.loadMedia(FS, '/assets', Module.onMediaProgress).then(() => {
+        SugarplumWeb.setInput((kind, x, y, key) =>
+            Module.ccall('sp_web_input', null, ['number', 'number', 'number', 'string'],
+                         [kind, x, y, key]));
+        const seed = Module.sugarplumSeed !== undefined ? Module.sugarplumSeed
+                                                        : Math.floor(Math.random() * 4294967295);
+        Module.ccall('sp_web_ready', null, ['number', 'number'],
+                     [seed >>> 0, Module.sugarplumManualFrames ? 1 : 0]);
+        if (Module.onGameReady) Module.onGameReady();
+    });
+});
+EM_JS(void, spw_game_ended, (int status), {
+    if (Module.onGameEnded) Module.onGameEnded(status);
+});
+// clang-format on
+
+/// Everything the running game needs, made once the media are loaded.
+struct WebGame {
+    WebPlatform platform;
+    AssetResolver assets{kAssetsDir, platform};
+    WebAudio audio;
+    WebTextMeasurer text;
+    WebImageLoader images;
+    WebRenderer renderer{assets, platform, kDesignSize};
+    WebSettingsStore store{platform};
+    Engine engine{{audio, store, platform, images, text}, kAssetsDir};
+    std::unique_ptr<Application> app;
+    sdl::FixedStep step{1.0 / 60.0};
+    std::vector<sdl::InputEvent> queue;
+    double last = 0;
+    bool ended = false;
+
+    explicit WebGame(std::uint32_t seed) : platform(seed) {
+        // The renderer outlives the engine's last scenes, which release textures as they go.
+        engine.textures().setReleaseListener(
+            [this](const std::string& name) { renderer.releaseTexture(name); });
+    }
+
+    /// Runs one frame: the input gathered since the last, then the game's tick.
+    void runFrame() {
+        for (const sdl::InputEvent& event : queue) {
+            deliver(event, engine, *app);
+            if (platform.exitStatus()) {
+                break;
+            }
+        }
+        queue.clear();
+        if (!platform.exitStatus()) {
+            engine.director().tick();
+        }
+    }
+
+    void draw() { engine.director().draw(renderer, nullptr); }
+
+    /// Stops everything once the game has ended itself (the exit dialog's "yes").
+    bool checkEnded() {
+        if (!ended && platform.exitStatus()) {
+            ended = true;
+            audio.stopAllEffects();
+            audio.stopBackgroundMusic();
+            emscripten_cancel_main_loop();
+            spw_game_ended(*platform.exitStatus());
+        }
+        return ended;
+    }
+};
+
+StartUp g_startUp;
+std::unique_ptr<WebGame> g_game;
+
+double nowSec() {
+    return emscripten_get_now() / 1000.0;
+}
+
+void animationFrame() {
+    WebGame& game = *g_game;
+    const double now = nowSec();
+    const int frames = game.step.advance(now - game.last);
+    game.last = now;
+    for (int i = 0; i < frames && !game.platform.exitStatus(); ++i) {
+        game.runFrame();
+    }
+    if (game.checkEnded()) {
+        return;
+    }
+    if (frames > 0) {
+        game.draw();
+    }
+}
+
+} // namespace
+
+void runWeb(StartUp startUp) {
+    g_startUp = std::move(startUp);
+    spw_start_loading();
+}
+
+} // namespace sp::web
+
+using sp::web::g_game;
+
+extern "C" {
+
+/// The media are loaded: the game launches. With `manualFrames` the page runs frames itself
+/// (through sp_web_step), as the tests do to reach exact frames.
+EMSCRIPTEN_KEEPALIVE void sp_web_ready(unsigned seed, int manualFrames) {
+    g_game = std::make_unique<sp::web::WebGame>(seed);
+    sp::web::WebGame& game = *g_game;
+    game.app = sp::web::g_startUp(game.engine);
+    if (!game.app || !game.app->applicationDidFinishLaunching()) {
+        game.platform.log(sp::LogPriority::Error, "app", "the game could not start");
+        return;
+    }
+    game.engine.director().setDisplayStats(false);
+    game.last = sp::web::nowSec();
+    if (!manualFrames) {
+        emscripten_set_main_loop(&sp::web::animationFrame, 0, 0);
+    }
+}
+
+/// One piece of input from the page (kinds as sdl::InputEvent::Kind); delivered before the
+/// next frame.
+EMSCRIPTEN_KEEPALIVE void sp_web_input(int kind, float x, float y, const char* key) {
+    if (!g_game || kind < 0 || kind > static_cast<int>(sp::sdl::InputEvent::Kind::Foreground)) {
+        return;
+    }
+    sp::sdl::InputEvent event;
+    event.kind = static_cast<sp::sdl::InputEvent::Kind>(kind);
+    // Rounded as the window rounds them, so both see the very same points.
+    event.point = {std::round(x * 100.0f) / 100.0f, std::round(y * 100.0f) / 100.0f};
+    event.key = key ? key : "";
+    using Kind = sp::sdl::InputEvent::Kind;
+    if (event.kind == Kind::Background || event.kind == Kind::Foreground) {
+        // A hidden page runs no animation frames: the game hears of it at once. Time spent in
+        // the background is not caught up.
+        deliver(event, g_game->engine, *g_game->app);
+        g_game->last = sp::web::nowSec();
+        return;
+    }
+    g_game->queue.push_back(event);
+}
+
+/// Runs `frames` frames and draws the last; returns the milliseconds the frames and the
+/// drawing took.
+EMSCRIPTEN_KEEPALIVE double sp_web_step(int frames) {
+    if (!g_game || g_game->ended) {
+        return 0;
+    }
+    const double start = emscripten_get_now();
+    for (int i = 0; i < frames && !g_game->platform.exitStatus(); ++i) {
+        g_game->runFrame();
+    }
+    if (!g_game->checkEnded()) {
+        g_game->draw();
+    }
+    return emscripten_get_now() - start;
+}
+
+/// The layer class of the running scene ("Home", "Play3", ...).
+EMSCRIPTEN_KEEPALIVE const char* sp_web_scene() {
+    static std::string name;
+    sp::Scene* scene = g_game ? g_game->engine.director().runningScene() : nullptr;
+    name = scene ? scene->layerClassName() : "";
+    return name.c_str();
+}
+
+/// The stored int `key` as the game reads it (0 when absent).
+EMSCRIPTEN_KEEPALIVE int sp_web_stored_int(const char* key) {
+    return g_game && key ? g_game->engine.store().getInt(key, 0) : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE double sp_web_frame() {
+    return g_game ? static_cast<double>(g_game->engine.director().frame()) : 0;
+}
+
+} // extern "C"

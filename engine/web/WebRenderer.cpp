@@ -1,0 +1,270 @@
+#include "web/WebRenderer.h"
+
+#include "base/Log.h"
+#include "scene/Label.h"
+#include "scene/ParticleSystem.h"
+#include "services/AssetResolver.h"
+#include "web/Browser.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace sp::web {
+
+namespace {
+
+// As in the window: a text not drawn for this many frames is dropped.
+constexpr std::uint64_t kTextKeepFrames = 120;
+constexpr float kStatsFontSize = 14;
+
+int pixelSize(float size) {
+    return std::max(1, static_cast<int>(std::lround(size)));
+}
+
+} // namespace
+
+WebRenderer::WebRenderer(const AssetResolver& assets, Logger& log, Size designSize)
+    : m_assets(assets), m_log(log), m_design(designSize) {
+    m_fallbackFont = assets.directory() + "/Arial.ttf";
+    // The same checker of two magentas and soft particle dot as the window draws.
+    std::uint8_t checker[16 * 4];
+    for (int i = 0; i < 16; ++i) {
+        const bool light = (i / 4 + i % 4) % 2 == 0;
+        checker[i * 4 + 0] = light ? 255 : 128;
+        checker[i * 4 + 1] = 0;
+        checker[i * 4 + 2] = light ? 255 : 128;
+        checker[i * 4 + 3] = 255;
+    }
+    m_placeholder = browser::pixelTexture(4, 4, checker, false);
+
+    constexpr int kDot = 16;
+    std::uint8_t dot[kDot * kDot * 4];
+    for (int y = 0; y < kDot; ++y) {
+        for (int x = 0; x < kDot; ++x) {
+            const float dx = x + 0.5f - kDot / 2.0f, dy = y + 0.5f - kDot / 2.0f;
+            const float edge = std::clamp(kDot / 2.0f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+            std::uint8_t* p = dot + (y * kDot + x) * 4;
+            p[0] = p[1] = p[2] = 255;
+            p[3] = static_cast<std::uint8_t>(edge * 255.0f + 0.5f);
+        }
+    }
+    m_dot = browser::pixelTexture(kDot, kDot, dot, true);
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    m_white = browser::pixelTexture(1, 1, white, false);
+}
+
+WebRenderer::~WebRenderer() {
+    for (auto& [name, p] : m_pictures) {
+        if (p.id) {
+            browser::releaseTexture(p.id);
+        }
+    }
+    for (auto& [key, t] : m_texts) {
+        browser::releaseTexture(t.id);
+    }
+    for (int id : {m_placeholder, m_dot, m_white}) {
+        browser::releaseTexture(id);
+    }
+}
+
+void WebRenderer::releaseTexture(const std::string& name) {
+    if (auto it = m_pictures.find(name); it != m_pictures.end()) {
+        if (it->second.id) {
+            if (m_batchTexture == it->second.id) {
+                flush();
+            }
+            browser::releaseTexture(it->second.id);
+        }
+        m_pictures.erase(it);
+    }
+}
+
+const WebRenderer::Picture& WebRenderer::picture(const Texture& texture) {
+    if (auto it = m_pictures.find(texture.name); it != m_pictures.end()) {
+        return it->second;
+    }
+    Picture p;
+    if (auto made = browser::pictureTexture(texture.name)) {
+        p.id = made->id;
+    } else {
+        p.failed = true;
+        m_log.log(LogPriority::Error, "render", "cannot decode picture " + texture.name);
+    }
+    return m_pictures.emplace(texture.name, p).first->second;
+}
+
+WebRenderer::Quad WebRenderer::quadOf(const Transform& world, Size size) const {
+    // Design points (y up) to canvas pixels (y down), stretched to the whole canvas.
+    const Transform screen{m_scaleX, 0, 0, -m_scaleY, 0, m_outputHeight};
+    const Transform m = screen * world;
+    // The picture's top-left corner is the content rectangle's top-left, (0, height).
+    return {m.apply({0, size.height}),
+            {m.a * size.width, m.b * size.width},
+            {-m.c * size.height, -m.d * size.height}};
+}
+
+void WebRenderer::addQuad(int texture, bool additive, const Quad& q, Rgba c) {
+    if (texture != m_batchTexture || additive != m_batchAdditive) {
+        flush();
+        m_batchTexture = texture;
+        m_batchAdditive = additive;
+    }
+    const Vec2 p0 = q.origin;
+    const Vec2 p1{p0.x + q.across.x, p0.y + q.across.y};
+    const Vec2 p2{p1.x + q.down.x, p1.y + q.down.y};
+    const Vec2 p3{p0.x + q.down.x, p0.y + q.down.y};
+    auto vertex = [&](Vec2 p, float u, float v) {
+        m_vertices.insert(m_vertices.end(), {p.x, p.y, u, v, c.r, c.g, c.b, c.a});
+    };
+    vertex(p0, 0, 0);
+    vertex(p1, 1, 0);
+    vertex(p2, 1, 1);
+    vertex(p0, 0, 0);
+    vertex(p2, 1, 1);
+    vertex(p3, 0, 1);
+}
+
+void WebRenderer::flush() {
+    if (!m_vertices.empty()) {
+        browser::drawTriangles(m_batchTexture, m_batchAdditive, m_vertices);
+        m_vertices.clear();
+    }
+}
+
+void WebRenderer::beginFrame() {
+    ++m_frame;
+    const Size output = browser::beginFrame();
+    m_outputHeight = output.height;
+    m_scaleX = output.width / m_design.width;
+    m_scaleY = output.height / m_design.height;
+}
+
+void WebRenderer::drawPlaceholder(const Transform& world, Size size, std::uint8_t opacity) {
+    addQuad(m_placeholder, false, quadOf(world, size), {1, 1, 1, opacity / 255.0f});
+}
+
+void WebRenderer::drawTexture(const Texture& texture, const Transform& world, Size size,
+                              Color color, std::uint8_t opacity) {
+    if (opacity == 0) {
+        return;
+    }
+    if (texture.placeholder) {
+        drawPlaceholder(world, size, opacity);
+        return;
+    }
+    const Picture& p = picture(texture);
+    if (p.failed) {
+        drawPlaceholder(world, size, opacity);
+        return;
+    }
+    addQuad(p.id, false, quadOf(world, size),
+            {color.r / 255.0f, color.g / 255.0f, color.b / 255.0f, opacity / 255.0f});
+}
+
+const WebRenderer::Text* WebRenderer::text(const std::string& fontPath, float size,
+                                           const std::string& value) {
+    std::string key = fontPath;
+    key += '\x1f';
+    key += std::to_string(pixelSize(size));
+    key += '\x1f';
+    key += value;
+    if (auto it = m_texts.find(key); it != m_texts.end()) {
+        it->second.lastFrame = m_frame;
+        return &it->second;
+    }
+    const browser::TextureInfo made = browser::textTexture(fontPath, pixelSize(size), value);
+    if (made.id == 0) {
+        return nullptr;
+    }
+    Text t{made.id, static_cast<float>(made.width), static_cast<float>(made.height), m_frame};
+    return &m_texts.emplace(std::move(key), t).first->second;
+}
+
+void WebRenderer::drawLabel(const Label& label, const Transform& world) {
+    if (label.text().empty() || label.opacity() == 0) {
+        return;
+    }
+    const Text* t = text(label.fontPath(), label.fontSize(), label.text());
+    if (!t) {
+        drawPlaceholder(world, label.contentSize(), label.opacity());
+        return;
+    }
+    const Color c = label.color();
+    addQuad(t->id, false, quadOf(world, label.contentSize()),
+            {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, label.opacity() / 255.0f});
+}
+
+void WebRenderer::drawParticles(const ParticleSystem& system, const Transform& world) {
+    int texture = m_dot;
+    if (const TexturePtr& t = system.texture()) {
+        const Picture* p = t->placeholder ? nullptr : &picture(*t);
+        texture = (!p || p->failed) ? m_placeholder : p->id;
+    }
+    const Color tint = system.color();
+    const float opacity = system.opacity() / 255.0f;
+    const bool additive = system.definition().additive;
+    for (const ParticleSystem::Particle& particle : system.particles()) {
+        const float t = std::clamp(particle.progress(), 0.0f, 1.0f);
+        auto mix = [t](float from, float to) { return from + (to - from) * t; };
+        const ParticleDef::ColorF &a = particle.startColor, &b = particle.finishColor;
+        const Rgba c{std::clamp(mix(a.r, b.r), 0.0f, 1.0f) * tint.r / 255.0f,
+                     std::clamp(mix(a.g, b.g), 0.0f, 1.0f) * tint.g / 255.0f,
+                     std::clamp(mix(a.b, b.b), 0.0f, 1.0f) * tint.b / 255.0f,
+                     std::clamp(mix(a.a, b.a) * opacity, 0.0f, 1.0f)};
+        const float size = mix(particle.startSize, particle.finishSize);
+        if (c.a <= 0 || size <= 0) {
+            continue;
+        }
+        // The picture fills a square of `size` around the particle, turned by its rotation.
+        const Transform local = world * Transform::translation(particle.position) *
+                                Transform::rotation(particle.rotation) *
+                                Transform::translation({-size / 2, -size / 2});
+        addQuad(texture, additive, quadOf(local, {size, size}), c);
+    }
+}
+
+void WebRenderer::fillScreen(Color color, std::uint8_t alpha) {
+    if (alpha == 0) {
+        return;
+    }
+    addQuad(m_white, false, quadOf({}, m_design),
+            {color.r / 255.0f, color.g / 255.0f, color.b / 255.0f, alpha / 255.0f});
+}
+
+void WebRenderer::drawStats(const FrameStats& stats) {
+    char line[64];
+    std::snprintf(line, sizeof line, "%.0f fps  %.1f ms", stats.framesPerSecond, stats.frameTimeMs);
+    const Text* t = text(m_fallbackFont, kStatsFontSize, line);
+    if (!t) {
+        return;
+    }
+    // In canvas pixels, bottom left, over a dark backing so it reads on any scene.
+    const float margin = 4;
+    const Vec2 corner{0, m_outputHeight - t->height - 2 * margin};
+    addQuad(m_white, false, {corner, {t->width + 2 * margin, 0}, {0, t->height + 2 * margin}},
+            {0, 0, 0, 0.63f});
+    addQuad(t->id, false,
+            {{margin, m_outputHeight - t->height - margin}, {t->width, 0}, {0, t->height}},
+            {1, 1, 1, 1});
+}
+
+void WebRenderer::evictStaleTexts() {
+    std::erase_if(m_texts, [this](auto& entry) {
+        const bool stale = m_frame - entry.second.lastFrame > kTextKeepFrames;
+        if (stale) {
+            browser::releaseTexture(entry.second.id);
+        }
+        return stale;
+    });
+}
+
+void WebRenderer::endFrame(const FrameStats* stats) {
+    if (stats) {
+        drawStats(*stats);
+    }
+    flush();
+    evictStaleTexts();
+}
+
+} // namespace sp::web

@@ -1,0 +1,64 @@
+#include "web/WebServices.h"
+
+#include "services/WebLink.h"
+#include "web/Browser.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace sp::web {
+
+void WebAudio::playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) {
+    browser::playEffect(file, loop, pitch, pan, gain);
+}
+
+void WebAudio::stopAllEffects() {
+    browser::stopEffects();
+}
+
+void WebAudio::playBackgroundMusic(const std::string& file, bool loop) {
+    browser::playMusic(file, loop);
+}
+
+void WebAudio::stopBackgroundMusic() {
+    browser::stopMusic();
+}
+
+Size WebTextMeasurer::measure(const std::string& text, const std::string& fontPath,
+                              float fontSize) {
+    const int pixels = std::max(1, static_cast<int>(std::lround(fontSize)));
+    return browser::measureText(fontPath, pixels, text);
+}
+
+std::optional<LoadedImage> WebImageLoader::load(const std::string& path) {
+    const std::string name = path.substr(path.find_last_of('/') + 1);
+    const std::optional<Size> size = browser::pictureSize(name);
+    if (!size) {
+        return std::nullopt;
+    }
+    return LoadedImage{*size, nullptr};
+}
+
+void WebPlatform::log(LogPriority priority, std::string_view tag, std::string_view text) {
+    browser::consoleLog(static_cast<int>(priority), std::string("sugarplum ") + toString(priority) +
+                                                        " " + std::string(tag) + ": " +
+                                                        std::string(text));
+}
+
+void WebPlatform::openUrl(const std::string& url) {
+    const std::string link = webLinkFor(url);
+    log(LogPriority::Info, "platform", "opening " + link);
+    browser::openLink(link);
+}
+
+void WebPlatform::sendMessage(const std::string& text) {
+    log(LogPriority::Debug, "platform", "message: " + text);
+}
+
+void WebPlatform::endApplication(int status) {
+    if (!m_exitStatus) {
+        m_exitStatus = status;
+    }
+}
+
+} // namespace sp::web

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "services/AudioEngine.h"
+#include "services/ImageLoader.h"
+#include "services/Platform.h"
+#include "services/TextMeasurer.h"
+#include "services/UniformRandom.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace sp::web {
+
+/// Effects and music through Web Audio, from the sounds the page decoded while loading. Unlike
+/// the window's mixer, the browser can change an effect's pitch.
+class WebAudio final : public AudioEngine {
+public:
+    void playEffect(const std::string& file, bool loop, float pitch, float pan,
+                    float gain) override;
+    void stopAllEffects() override;
+    void playBackgroundMusic(const std::string& file, bool loop) override;
+    void stopBackgroundMusic() override;
+};
+
+/// Labels measured with the game's fonts as the page loaded them (web fonts), in the same
+/// whole-pixel sizes as the window's fonts.
+class WebTextMeasurer final : public TextMeasurer {
+public:
+    Size measure(const std::string& text, const std::string& fontPath, float fontSize) override;
+};
+
+/// A picture's size from the browser's decoded bitmap; the renderer draws the same bitmap.
+class WebImageLoader final : public ImageLoader {
+public:
+    std::optional<LoadedImage> load(const std::string& path) override;
+};
+
+/// The platform as a browser plays it: the log in the console, links in a new tab, nothing to
+/// start for ads, messages only logged.
+class WebPlatform final : public Platform {
+public:
+    explicit WebPlatform(std::uint32_t seed) : m_random(seed) {}
+
+    void log(LogPriority priority, std::string_view tag, std::string_view text) override;
+    void openUrl(const std::string& url) override;
+    void startAdsClient() override {}
+    void sendMessage(const std::string& text) override;
+    void endApplication(int status) override;
+    int randomInt() override { return m_random.next(); }
+
+    std::optional<int> exitStatus() const { return m_exitStatus; }
+
+private:
+    UniformRandom m_random;
+    std::optional<int> m_exitStatus;
+};
+
+} // namespace sp::web

@@ -1,0 +1,581 @@
+// The browser side of the web backend: WebGL drawing, pictures and fonts decoded by the
+// browser, Web Audio, pointer and key input, and the settings kept in localStorage. The C++
+// side (engine/web) calls in through small EM_JS stubs; everything here is plain JavaScript so
+// the page can also use it before the game has started.
+'use strict';
+
+var SugarplumWeb = (function () {
+  const kStorePrefix = 'sugarplum.';
+
+  const state = {
+    canvas: null,
+    gl: null,
+    program: null,
+    buffer: null,
+    attribs: null,
+    sizeUniform: null,
+    textures: [null], // id -> { texture, width, height }; 0 is never used
+    freeIds: [],
+    pictures: new Map(), // asset name -> ImageBitmap
+    sounds: new Map(), // asset name -> AudioBuffer
+    fontFamilies: new Map(), // font file name -> CSS family
+    textCanvas: null,
+    textContext: null,
+    audio: null,
+    effects: new Set(),
+    music: null,
+    input: null, // (kind, x, y, key) -> void, set by the game once it runs
+    activePointer: null,
+    soundLog: [],
+  };
+
+  // --- loading ------------------------------------------------------------------------
+
+  function baseName(path) {
+    return path.substring(path.lastIndexOf('/') + 1);
+  }
+
+  function fontFamilyOf(file) {
+    return 'sp-' + file.replace(/[^A-Za-z0-9]/g, '-');
+  }
+
+  /// Decodes every picture, sound and font of the assets folder in the in-memory file system.
+  /// `progress(done, total)` follows along; resolves once all are ready (a file the browser
+  /// cannot decode is reported and left out: the game draws its placeholder, or stays silent).
+  async function loadMedia(fs, dir, progress) {
+    const files = fs.readdir(dir).filter((f) => f !== '.' && f !== '..');
+    const pictures = files.filter((f) => /\.(png|jpe?g)$/i.test(f));
+    const sounds = files.filter((f) => /\.(mp3|ogg|wav)$/i.test(f));
+    const fonts = files.filter((f) => /\.(ttf|otf)$/i.test(f));
+    const total = pictures.length + sounds.length + fonts.length;
+    let done = 0;
+    const step = () => progress && progress(++done, total);
+    ensureAudio();
+
+    const jobs = [];
+    for (const f of pictures) {
+      const type = /\.png$/i.test(f) ? 'image/png' : 'image/jpeg';
+      const blob = new Blob([fs.readFile(dir + '/' + f)], { type });
+      jobs.push(
+        createImageBitmap(blob, { premultiplyAlpha: 'none', colorSpaceConversion: 'none' })
+          .then((bitmap) => state.pictures.set(f, bitmap))
+          .catch((e) => console.error('sugarplum: cannot decode picture ' + f + ': ' + e))
+          .finally(step));
+    }
+    for (const f of sounds) {
+      const bytes = fs.readFile(dir + '/' + f);
+      const copy = bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength);
+      jobs.push(
+        state.audio.decodeAudioData(copy)
+          .then((buffer) => state.sounds.set(f, buffer))
+          .catch((e) => console.error('sugarplum: cannot decode sound ' + f + ': ' + e))
+          .finally(step));
+    }
+    for (const f of fonts) {
+      const family = fontFamilyOf(f);
+      const face = new FontFace(family, fs.readFile(dir + '/' + f));
+      jobs.push(
+        face.load()
+          .then((loaded) => {
+            document.fonts.add(loaded);
+            state.fontFamilies.set(f, family);
+          })
+          .catch((e) => console.error('sugarplum: cannot load font ' + f + ': ' + e))
+          .finally(step));
+    }
+    await Promise.all(jobs);
+  }
+
+  // --- drawing ------------------------------------------------------------------------
+
+  const kVertexShader = `
+    attribute vec2 aPosition;
+    attribute vec2 aUv;
+    attribute vec4 aColor;
+    uniform vec2 uSize;
+    varying vec2 vUv;
+    varying vec4 vColor;
+    void main() {
+      vec2 clip = aPosition / uSize * 2.0 - 1.0;
+      gl_Position = vec4(clip.x, -clip.y, 0.0, 1.0);
+      vUv = aUv;
+      vColor = aColor;
+    }`;
+  const kFragmentShader = `
+    precision mediump float;
+    uniform sampler2D uTexture;
+    varying vec2 vUv;
+    varying vec4 vColor;
+    void main() { gl_FragColor = texture2D(uTexture, vUv) * vColor; }`;
+
+  function compile(gl, type, source) {
+    const shader = gl.createShader(type);
+    gl.shaderSource(shader, source);
+    gl.compileShader(shader);
+    if (!gl.getShaderParameter(shader, gl.COMPILE_STATUS)) {
+      throw new Error('shader: ' + gl.getShaderInfoLog(shader));
+    }
+    return shader;
+  }
+
+  function initCanvas(canvas) {
+    state.canvas = canvas;
+    const gl = canvas.getContext('webgl', {
+      alpha: false,
+      antialias: false,
+      premultipliedAlpha: false,
+      // Kept so a screenshot taken between frames shows the last frame.
+      preserveDrawingBuffer: true,
+    });
+    if (!gl) {
+      throw new Error('this browser cannot draw with WebGL');
+    }
+    state.gl = gl;
+    const program = gl.createProgram();
+    gl.attachShader(program, compile(gl, gl.VERTEX_SHADER, kVertexShader));
+    gl.attachShader(program, compile(gl, gl.FRAGMENT_SHADER, kFragmentShader));
+    gl.linkProgram(program);
+    if (!gl.getProgramParameter(program, gl.LINK_STATUS)) {
+      throw new Error('shader program: ' + gl.getProgramInfoLog(program));
+    }
+    gl.useProgram(program);
+    state.program = program;
+    state.attribs = {
+      position: gl.getAttribLocation(program, 'aPosition'),
+      uv: gl.getAttribLocation(program, 'aUv'),
+      color: gl.getAttribLocation(program, 'aColor'),
+    };
+    state.sizeUniform = gl.getUniformLocation(program, 'uSize');
+    state.buffer = gl.createBuffer();
+    gl.bindBuffer(gl.ARRAY_BUFFER, state.buffer);
+    const stride = 8 * 4;
+    gl.enableVertexAttribArray(state.attribs.position);
+    gl.vertexAttribPointer(state.attribs.position, 2, gl.FLOAT, false, stride, 0);
+    gl.enableVertexAttribArray(state.attribs.uv);
+    gl.vertexAttribPointer(state.attribs.uv, 2, gl.FLOAT, false, stride, 8);
+    gl.enableVertexAttribArray(state.attribs.color);
+    gl.vertexAttribPointer(state.attribs.color, 4, gl.FLOAT, false, stride, 16);
+    gl.enable(gl.BLEND);
+    gl.pixelStorei(gl.UNPACK_PREMULTIPLY_ALPHA_WEBGL, false);
+    state.textCanvas = document.createElement('canvas');
+    state.textContext = state.textCanvas.getContext('2d', { willReadFrequently: false });
+  }
+
+  /// The canvas's backing store follows its size on the page, so the picture stays sharp.
+  function outputSize() {
+    const canvas = state.canvas;
+    const ratio = window.devicePixelRatio || 1;
+    const w = Math.max(1, Math.round(canvas.clientWidth * ratio));
+    const h = Math.max(1, Math.round(canvas.clientHeight * ratio));
+    if (canvas.width !== w || canvas.height !== h) {
+      canvas.width = w;
+      canvas.height = h;
+    }
+    return [w, h];
+  }
+
+  function addTexture(source, width, height, smooth) {
+    const gl = state.gl;
+    const texture = gl.createTexture();
+    gl.bindTexture(gl.TEXTURE_2D, texture);
+    gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, source);
+    const filter = smooth ? gl.LINEAR : gl.NEAREST;
+    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, filter);
+    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, filter);
+    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE);
+    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE);
+    const entry = { texture, width, height };
+    if (state.freeIds.length) {
+      const id = state.freeIds.pop();
+      state.textures[id] = entry;
+      return id;
+    }
+    state.textures.push(entry);
+    return state.textures.length - 1;
+  }
+
+  function releaseTexture(id) {
+    const entry = state.textures[id];
+    if (!entry) {
+      return;
+    }
+    state.gl.deleteTexture(entry.texture);
+    state.textures[id] = null;
+    state.freeIds.push(id);
+  }
+
+  /// A texture of the decoded picture `name`: [id, width, height], or null when it is missing.
+  function pictureTexture(name) {
+    const bitmap = state.pictures.get(name);
+    if (!bitmap) {
+      return null;
+    }
+    return [addTexture(bitmap, bitmap.width, bitmap.height, true), bitmap.width, bitmap.height];
+  }
+
+  function pictureSize(name) {
+    const bitmap = state.pictures.get(name);
+    return bitmap ? [bitmap.width, bitmap.height] : null;
+  }
+
+  /// A texture of raw RGBA pixels (the placeholder checker, the particle dot).
+  function pixelTexture(width, height, rgba, smooth) {
+    const gl = state.gl;
+    const texture = gl.createTexture();
+    gl.bindTexture(gl.TEXTURE_2D, texture);
+    gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, width, height, 0, gl.RGBA, gl.UNSIGNED_BYTE,
+                  rgba);
+    const filter = smooth ? gl.LINEAR : gl.NEAREST;
+    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, filter);
+    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, filter);
+    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE);
+    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE);
+    state.textures.push({ texture, width, height });
+    return state.textures.length - 1;
+  }
+
+  function beginFrame() {
+    const [w, h] = outputSize();
+    const gl = state.gl;
+    gl.viewport(0, 0, w, h);
+    gl.uniform2f(state.sizeUniform, w, h);
+    gl.clearColor(0, 0, 0, 1);
+    gl.clear(gl.COLOR_BUFFER_BIT);
+    return [w, h];
+  }
+
+  /// Triangles in output pixels: 8 floats a vertex (x, y, u, v, r, g, b, a).
+  function drawTriangles(id, additive, vertices) {
+    const entry = state.textures[id];
+    if (!entry || vertices.length === 0) {
+      return;
+    }
+    const gl = state.gl;
+    gl.bindTexture(gl.TEXTURE_2D, entry.texture);
+    if (additive) {
+      gl.blendFuncSeparate(gl.SRC_ALPHA, gl.ONE, gl.ZERO, gl.ONE);
+    } else {
+      gl.blendFuncSeparate(gl.SRC_ALPHA, gl.ONE_MINUS_SRC_ALPHA, gl.ONE, gl.ONE_MINUS_SRC_ALPHA);
+    }
+    gl.bufferData(gl.ARRAY_BUFFER, vertices, gl.STREAM_DRAW);
+    gl.drawArrays(gl.TRIANGLES, 0, vertices.length / 8);
+  }
+
+  // --- text ---------------------------------------------------------------------------
+
+  function cssFont(fontPath, pixels) {
+    const family = state.fontFamilies.get(baseName(fontPath)) ||
+                   state.fontFamilies.get('Arial.ttf') || 'sans-serif';
+    return pixels + 'px "' + family + '"';
+  }
+
+  /// [width, height] of `text` as a label draws it: the advance of the text and the font's
+  /// line height (ascent plus descent), in pixels of the font's size.
+  function measureText(fontPath, pixels, text) {
+    const ctx = state.textContext;
+    ctx.font = cssFont(fontPath, pixels);
+    const m = ctx.measureText(text || 'x');
+    const height = Math.ceil(m.fontBoundingBoxAscent + m.fontBoundingBoxDescent);
+    return [text ? Math.ceil(m.width) : 0, height];
+  }
+
+  /// The text drawn white on transparent (labels tint it), as a texture: [id, width, height].
+  function textTexture(fontPath, pixels, text) {
+    const [w, h] = measureText(fontPath, pixels, text);
+    const canvas = state.textCanvas;
+    canvas.width = Math.max(1, w);
+    canvas.height = Math.max(1, h);
+    const ctx = state.textContext;
+    ctx.font = cssFont(fontPath, pixels);
+    ctx.textBaseline = 'alphabetic';
+    ctx.fillStyle = '#ffffff';
+    ctx.clearRect(0, 0, canvas.width, canvas.height);
+    const ascent = ctx.measureText(text).fontBoundingBoxAscent;
+    ctx.fillText(text, 0, ascent);
+    return [addTexture(canvas, canvas.width, canvas.height, true), canvas.width, canvas.height];
+  }
+
+  // --- sound --------------------------------------------------------------------------
+
+  function ensureAudio() {
+    if (!state.audio) {
+      const Context = window.AudioContext || window.webkitAudioContext;
+      state.audio = new Context();
+    }
+    return state.audio;
+  }
+
+  /// Browsers start sound only after a gesture: the first touch or key resumes it.
+  function resumeAudio() {
+    if (state.audio && state.audio.state === 'suspended') {
+      state.audio.resume();
+    }
+  }
+
+  function startSound(file, loop, pitch, pan, gain) {
+    const buffer = state.sounds.get(file);
+    if (!buffer) {
+      return null;
+    }
+    const ctx = ensureAudio();
+    const source = ctx.createBufferSource();
+    source.buffer = buffer;
+    source.loop = loop;
+    source.playbackRate.value = pitch > 0 ? pitch : 1;
+    let node = source;
+    if (gain !== 1) {
+      const g = ctx.createGain();
+      g.gain.value = gain;
+      node.connect(g);
+      node = g;
+    }
+    if (pan !== 0 && ctx.createStereoPanner) {
+      const p = ctx.createStereoPanner();
+      p.pan.value = Math.max(-1, Math.min(1, pan));
+      node.connect(p);
+      node = p;
+    }
+    node.connect(ctx.destination);
+    source.start();
+    return source;
+  }
+
+  function playEffect(file, loop, pitch, pan, gain) {
+    state.soundLog.push({ ev: 'sound', file, loop });
+    const source = startSound(file, loop, pitch, pan, gain);
+    if (source) {
+      state.effects.add(source);
+      source.onended = () => state.effects.delete(source);
+    }
+  }
+
+  function stopEffects() {
+    state.soundLog.push({ ev: 'stop_effects' });
+    for (const source of state.effects) {
+      try {
+        source.stop();
+      } catch (e) {
+        // already ended
+      }
+    }
+    state.effects.clear();
+  }
+
+  function playMusic(file, loop) {
+    stopMusic();
+    state.soundLog.push({ ev: 'music', file, loop });
+    state.music = startSound(file, loop, 1, 0, 1);
+  }
+
+  function stopMusic() {
+    if (state.music) {
+      try {
+        state.music.stop();
+      } catch (e) {
+        // already ended
+      }
+      state.music = null;
+    }
+  }
+
+  // --- input --------------------------------------------------------------------------
+
+  /// Page coordinates to design points (1096 x 640, y up), through the canvas's box.
+  function designPoint(event) {
+    const box = state.canvas.getBoundingClientRect();
+    const x = ((event.clientX - box.left) / box.width) * 1096;
+    const y = 640 - ((event.clientY - box.top) / box.height) * 640;
+    return [x, y];
+  }
+
+  const kDown = 0, kMove = 1, kUp = 2, kBack = 3, kKey = 4, kBackground = 5, kForeground = 6;
+
+  function send(kind, x, y, key) {
+    if (state.input) {
+      state.input(kind, x, y, key || '');
+    }
+  }
+
+  function keyName(event) {
+    if (event.key === 'Escape' || event.key === 'Backspace' || event.key === 'BrowserBack') {
+      return 'back';
+    }
+    if (event.key === ' ') {
+      return 'space';
+    }
+    if (event.key === 'Enter') {
+      return 'enter';
+    }
+    return event.key.length === 1 ? event.key.toLowerCase() : null;
+  }
+
+  function initInput() {
+    const canvas = state.canvas;
+    // One touch at a time, as the game takes them; a second finger is ignored.
+    canvas.addEventListener('pointerdown', (event) => {
+      resumeAudio();
+      if (state.activePointer !== null) {
+        return;
+      }
+      state.activePointer = event.pointerId;
+      canvas.setPointerCapture(event.pointerId);
+      const [x, y] = designPoint(event);
+      send(kDown, x, y);
+      event.preventDefault();
+    });
+    canvas.addEventListener('pointermove', (event) => {
+      if (event.pointerId !== state.activePointer) {
+        return;
+      }
+      const [x, y] = designPoint(event);
+      send(kMove, x, y);
+      event.preventDefault();
+    });
+    const end = (event) => {
+      if (event.pointerId !== state.activePointer) {
+        return;
+      }
+      state.activePointer = null;
+      const [x, y] = designPoint(event);
+      send(kUp, x, y);
+      event.preventDefault();
+    };
+    canvas.addEventListener('pointerup', end);
+    canvas.addEventListener('pointercancel', end);
+    canvas.addEventListener('contextmenu', (event) => event.preventDefault());
+
+    window.addEventListener('keyup', (event) => {
+      resumeAudio();
+      const name = keyName(event);
+      if (name === 'back') {
+        send(kBack, 0, 0);
+      } else if (name) {
+        send(kKey, 0, 0, name);
+      }
+    });
+    window.addEventListener('keydown', (event) => {
+      // Backspace and space must not scroll or leave the page.
+      if (keyName(event)) {
+        event.preventDefault();
+      }
+    });
+    // The browser's back navigation is the back key: one page of history is kept in front of
+    // the game, and put back each time it is used.
+    history.pushState({ sugarplum: true }, '');
+    window.addEventListener('popstate', () => {
+      history.pushState({ sugarplum: true }, '');
+      send(kBack, 0, 0);
+    });
+    document.addEventListener('visibilitychange', () => {
+      send(document.hidden ? kBackground : kForeground, 0, 0);
+    });
+  }
+
+  // --- settings -----------------------------------------------------------------------
+
+  /// Every stored value as [key, type, value] triples.
+  function loadStore() {
+    const out = [];
+    for (let i = 0; i < localStorage.length; ++i) {
+      const name = localStorage.key(i);
+      if (!name || !name.startsWith(kStorePrefix)) {
+        continue;
+      }
+      const text = localStorage.getItem(name) || '';
+      const colon = text.indexOf(':');
+      if (colon < 0) {
+        continue;
+      }
+      out.push([name.substring(kStorePrefix.length), text.substring(0, colon),
+                text.substring(colon + 1)]);
+    }
+    return out;
+  }
+
+  const kField = String.fromCharCode(0x1f), kRecord = String.fromCharCode(0x1e);
+
+  /// The stored values as records of key, type and value, for the C++ side.
+  function storeRecords() {
+    return loadStore().map((r) => r.join(kField)).join(kRecord);
+  }
+
+  /// True once the browser has the value; false when it refused (storage full or disabled).
+  function storeValue(key, type, value) {
+    try {
+      localStorage.setItem(kStorePrefix + key, type + ':' + value);
+      return true;
+    } catch (e) {
+      return false;
+    }
+  }
+
+  // --- property lists ---------------------------------------------------------------
+
+  /// The top-level dict of a property list as records of key, value element and value text
+  /// after "="; or "!" and what is wrong.
+  function plistRecords(source) {
+    const doc = new DOMParser().parseFromString(source, 'application/xml');
+    const fault = doc.getElementsByTagName('parsererror')[0];
+    if (fault) {
+      return '!' + (fault.textContent || 'not well-formed XML').split('\n')[0];
+    }
+    const root = doc.documentElement;
+    let dict = null;
+    if (root.nodeName === 'dict') {
+      dict = root;
+    } else if (root.nodeName === 'plist') {
+      dict = Array.from(root.children).find((c) => c.nodeName === 'dict') || null;
+    }
+    if (!dict) {
+      return '!holds no <dict>';
+    }
+    const records = [];
+    const items = Array.from(dict.children);
+    for (let i = 0; i < items.length; ++i) {
+      if (items[i].nodeName !== 'key') {
+        continue;
+      }
+      const value = items[i + 1];
+      records.push([items[i].textContent, value ? value.nodeName : '',
+                    value ? value.textContent : ''].join(kField));
+    }
+    return '=' + records.join(kRecord);
+  }
+
+  // --- links --------------------------------------------------------------------------
+
+  function openLink(url) {
+    const opened = window.open(url, '_blank', 'noopener,noreferrer');
+    return opened !== null;
+  }
+
+  return {
+    loadMedia,
+    initCanvas,
+    initInput,
+    beginFrame,
+    drawTriangles,
+    pictureTexture,
+    pictureSize,
+    pixelTexture,
+    releaseTexture,
+    measureText,
+    textTexture,
+    playEffect,
+    stopEffects,
+    playMusic,
+    stopMusic,
+    resumeAudio,
+    loadStore,
+    storeRecords,
+    storeValue,
+    plistRecords,
+    openLink,
+    state,
+    setInput: (fn) => { state.input = fn; },
+  };
+})();
+
+if (typeof window !== 'undefined') {
+  window.SugarplumWeb = SugarplumWeb;
+}

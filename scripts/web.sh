@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the web version and serves it on 127.0.0.1 for a browser.
+# PORT chooses the port (8080).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh web
+scripts/build-web.sh
+port="${PORT:-8080}"
+echo "web: the game is at http://127.0.0.1:$port/ (Ctrl-C stops the server)"
+exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build-web/site

@@ -1,0 +1,194 @@
+// The web build played in headless Chromium, frame by frame as the script runner plays the
+// native game, and compared with the native renderer's screenshots of the same frames.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { PNG } from 'pngjs';
+import puppeteer from 'puppeteer-core';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const root = path.resolve(here, '../..');
+const site = process.env.SP_WEB_SITE || path.join(root, 'build-web/site');
+const nativeBinary = process.env.SP_NATIVE_BINARY || path.join(root, 'build-test/sugarplum');
+const chromium = process.env.SP_CHROMIUM || '/usr/bin/chromium';
+const kWidth = 1096, kHeight = 640;
+
+const kTypes = {
+  '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream',
+};
+
+/// Serves the built site on 127.0.0.1, and nothing outside it.
+function serve(dir) {
+  const server = http.createServer((req, res) => {
+    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    const file = path.join(dir, name === '/' ? 'index.html' : name);
+    if (!file.startsWith(dir + path.sep) || !fs.existsSync(file)) {
+      res.writeHead(404).end();
+      return;
+    }
+    res.writeHead(200, { 'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream' });
+    fs.createReadStream(file).pipe(res);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+let server, browser, page, base, scratch;
+
+before(async () => {
+  assert.ok(fs.existsSync(path.join(site, 'sugarplum.wasm')), 'build the web version first: ' + site);
+  scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'sugarplum-web-'));
+  server = await serve(site);
+  base = `http://127.0.0.1:${server.address().port}/`;
+  browser = await puppeteer.launch({
+    executablePath: chromium,
+    headless: true,
+    userDataDir: path.join(scratch, 'profile'),
+    args: ['--no-sandbox', '--enable-unsafe-swiftshader', '--use-angle=swiftshader',
+           '--autoplay-policy=no-user-gesture-required', `--window-size=${kWidth},${kHeight}`],
+  });
+  page = await browser.newPage();
+  await page.setViewport({ width: kWidth, height: kHeight, deviceScaleFactor: 1 });
+  page.on('pageerror', (e) => console.error('page error: ' + e.message));
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+  if (scratch) fs.rmSync(scratch, { recursive: true, force: true });
+});
+
+/// Opens the game with seed 1 (the script runner's) and frames run by the test.
+async function open() {
+  await page.goto(base + '?seed=1&frames=manual&offline=no');
+  await page.waitForFunction('window.sugarplumReady === true', { timeout: 60000 });
+}
+
+const frames = (n) => page.evaluate((k) => Module.ccall('sp_web_step', 'number', ['number'], [k]), n);
+const wait = (sec) => frames(Math.round(sec * 60));
+const scene = () => page.evaluate(() => Module.ccall('sp_web_scene', 'string', [], []));
+const sounds = () => page.evaluate(() => SugarplumWeb.state.soundLog.map((s) => s.file || s.ev));
+
+/// Design points (y up) to page pixels.
+const pagePoint = (x, y) => [x, kHeight - y];
+
+async function tap(x, y) {
+  await page.mouse.move(...pagePoint(x, y));
+  await page.mouse.down();
+  await page.mouse.up();
+}
+
+/// As the runner's drag: down, `steps` moves with a frame after each, up.
+async function drag(x1, y1, x2, y2, steps = 10) {
+  await page.mouse.move(...pagePoint(x1, y1));
+  await page.mouse.down();
+  for (let i = 1; i <= steps; ++i) {
+    await page.mouse.move(...pagePoint(x1 + ((x2 - x1) * i) / steps, y1 + ((y2 - y1) * i) / steps));
+    await frames(1);
+  }
+  await page.mouse.up();
+}
+
+async function webScreenshot() {
+  const canvas = await page.$('#game');
+  return PNG.sync.read(Buffer.from(await canvas.screenshot({ type: 'png' })));
+}
+
+/// The native game's screenshot after the same script.
+function nativeScreenshot(name, script) {
+  const file = path.join(scratch, name + '.png');
+  const scriptFile = path.join(scratch, name + '.script');
+  fs.writeFileSync(scriptFile, script + `\nscreenshot ${file}\n`);
+  const run = spawnSync(nativeBinary, ['--headless', '--script', scriptFile], { encoding: 'utf8' });
+  assert.equal(run.status, 0, run.stderr);
+  return PNG.sync.read(fs.readFileSync(file));
+}
+
+/// Mean difference of the colour channels, 0 (same) to 1.
+function meanDifference(a, b) {
+  assert.equal(a.width, b.width);
+  assert.equal(a.height, b.height);
+  let sum = 0;
+  for (let i = 0; i < a.data.length; i += 4) {
+    for (let c = 0; c < 3; ++c) sum += Math.abs(a.data[i + c] - b.data[i + c]);
+  }
+  return sum / (a.width * a.height * 3 * 255);
+}
+
+const kToHome = 'wait 2.5';
+const kToSoup = ['tap 608 320', 'wait 2.2', 'tap 468 330', 'wait 2.2', 'tap 198 270', 'wait 2.2'];
+
+test('the splash gives way to the home menu, which matches the native frame', async () => {
+  await page.goto(base + '?offline=no&seed=1&frames=manual');
+  await page.evaluate(() => localStorage.clear());
+  await open();
+  assert.equal(await scene(), 'SplashScene');
+  await wait(2.5);
+  assert.equal(await scene(), 'Home');
+  assert.ok((await sounds()).includes('m_bg.mp3'), 'the home music starts');
+  const difference = meanDifference(await webScreenshot(), nativeScreenshot('home', kToHome));
+  console.log(`home: mean difference from the native frame ${(100 * difference).toFixed(2)}%`);
+  assert.ok(difference < 0.04, `home differs from the native frame by ${difference}`);
+});
+
+test('play reaches the chooser; a drag in the soup delivers the water; the coin survives a reload', async () => {
+  await tap(608, 320);
+  await wait(2.2);
+  assert.equal(await scene(), 'Selection1');
+  await tap(468, 330);
+  await wait(2.2);
+  assert.equal(await scene(), 'Play2');
+  await tap(198, 270);
+  await wait(2.2);
+  assert.equal(await scene(), 'Play3');
+
+  const soup = meanDifference(await webScreenshot(),
+                              nativeScreenshot('soup', [kToHome, ...kToSoup].join('\n')));
+  console.log(`soup: mean difference from the native frame ${(100 * soup).toFixed(2)}%`);
+  fs.copyFileSync(path.join(scratch, 'soup.png'), path.join(os.tmpdir(), 'sugarplum-native-soup.png'));
+  assert.ok(soup < 0.04, `the soup differs from the native frame by ${soup}`);
+
+  await drag(138, 200, 548, 200);
+  await wait(4.2);
+  const played = await sounds();
+  assert.ok(played.includes('m_falling.mp3'), 'the water pours into the pot: ' + played);
+  assert.equal(await page.evaluate(() => localStorage.getItem('sugarplum.coin')), 'int:2');
+
+  await open();
+  const stored = await page.evaluate(() => Module.ccall('sp_web_stored_int', 'number', ['string'], ['coin']));
+  assert.equal(stored, 2, 'the game reads the coin written before the reload');
+});
+
+test('the frame time of the soup in the browser (figure for the benchmark note)', async () => {
+  await open();
+  await wait(2.5);
+  for (const line of kToSoup) {
+    const [verb, ...args] = line.split(' ');
+    if (verb === 'tap') await tap(Number(args[0]), Number(args[1]));
+    else await wait(Number(args[0]));
+  }
+  // Each frame is waited for to the last pixel (a read-back), so the figure holds the drawing
+  // itself and not only its submission.
+  const times = await page.evaluate(() => {
+    const gl = SugarplumWeb.state.gl;
+    const pixel = new Uint8Array(4);
+    const out = [];
+    for (let i = 0; i < 300; ++i) {
+      const start = performance.now();
+      Module.ccall('sp_web_step', 'number', ['number'], [1]);
+      gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
+      out.push(performance.now() - start);
+    }
+    return out.sort((a, b) => a - b);
+  });
+  const median = times[Math.floor(times.length / 2)];
+  const p95 = times[Math.floor(times.length * 0.95)];
+  console.log(`web soup frame: median ${median.toFixed(3)} ms, p95 ${p95.toFixed(3)} ms, ` +
+              `worst ${times[times.length - 1].toFixed(3)} ms (update and draw, to the last pixel)`);
+  assert.ok(times.length === 300);
+});
