@@ -96,10 +96,10 @@ bool WebSettingsStore::save(const std::string& key, const Value& value) {
     return browser::storeValue(key, type, text);
 }
 
-void WebSettingsStore::write(const std::string& key, Value value) {
+bool WebSettingsStore::write(const std::string& key, Value value) {
     auto it = m_values.find(key);
-    if (it != m_values.end() && it->second == value && !m_unsaved.contains(key)) {
-        return;
+    if (it != m_values.end() && it->second == value && m_unsaved.empty()) {
+        return true;
     }
     m_values[key] = value;
     m_unsaved.insert(key);
@@ -117,6 +117,7 @@ void WebSettingsStore::write(const std::string& key, Value value) {
                   "the browser refused to keep the settings; they are kept until it takes them");
     }
     m_failing = failed;
+    return !m_unsaved.contains(key);
 }
 
 } // namespace sp::web

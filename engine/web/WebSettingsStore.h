@@ -24,15 +24,16 @@ public:
     float getFloat(const std::string& key, float defaultValue = 0.0f) override;
     bool getBool(const std::string& key, bool defaultValue = false) override;
 
-    void setInt(const std::string& key, int value) override { write(key, value); }
-    void setFloat(const std::string& key, float value) override { write(key, value); }
-    void setBool(const std::string& key, bool value) override { write(key, value); }
+    bool setInt(const std::string& key, int value) override { return write(key, value); }
+    bool setFloat(const std::string& key, float value) override { return write(key, value); }
+    bool setBool(const std::string& key, bool value) override { return write(key, value); }
 
 private:
     using Value = std::variant<int, float, bool>;
 
     template <typename T> T read(const std::string& key, T defaultValue) const;
-    void write(const std::string& key, Value value);
+    /// True once the browser holds `key`'s value.
+    bool write(const std::string& key, Value value);
     bool save(const std::string& key, const Value& value);
 
     Logger& m_log;
