@@ -6,7 +6,8 @@
 Only what changed is made again: DIR keeps a stamp file with a hash of each output's inputs
 (the final SVG text with palette and shared shapes filled in, the sound recipe, the font file).
 The conventions of the sources are in assets/README.md. Python standard library only; the
-external tools (rsvg-convert, ImageMagick, espeak-ng, sox, lame) are run without a shell.
+external tools (rsvg-convert, ImageMagick, festival, fluidsynth, sox, ffmpeg, lame) are run
+without a shell.
 """
 
 import argparse
@@ -59,8 +60,9 @@ def digest(*parts):
     return h.hexdigest()
 
 
-def run(cmd, source):
-    """Runs one tool; a failure names the source it was working on."""
+def run(cmd, source, stderr=False):
+    """Runs one tool and gives its output (or what it wrote to stderr); a failure names the source
+    it was working on."""
     try:
         p = subprocess.run(cmd, stdin=subprocess.DEVNULL, capture_output=True)
     except FileNotFoundError:
@@ -68,7 +70,7 @@ def run(cmd, source):
     if p.returncode != 0:
         err = p.stderr.decode(errors="replace").strip().splitlines()[-5:]
         raise BuildError(f"{source}: {cmd[0]} failed (exit {p.returncode}): " + " / ".join(err))
-    return p.stdout
+    return p.stderr.decode(errors="replace") if stderr else p.stdout
 
 
 class Task:
@@ -274,12 +276,126 @@ def picture_tasks(root, errors):
 
 # ---------------------------------------------------------------- sounds
 
+SOUNDFONT = "/usr/share/sounds/sf2/FluidR3_GM.sf2"  # from fluid-soundfont-gm
+PEAK_MARGIN = 0.6  # dB kept under the peak limit before coding: the MP3 coder overshoots a little
+SILENT = 33  # below -60 dBFS (16-bit): the ends of a sound that do not count in its loudness
+SHORTEST_BLOCK = 0.4  # one loudness block
+
+
+def load_mix(folder):
+    """mix.txt: each class's loudness target and the files in it; voices.tsv lines are 'voice'."""
+    path = os.path.join(folder, "mix.txt")
+    targets, members, peak = {}, {}, None
+    for n, line in enumerate(read_text(path).splitlines(), 1):
+        line = line.split("#", 1)[0].split()
+        if not line:
+            continue
+        try:
+            value = float(line[1])
+        except (IndexError, ValueError):
+            raise BuildError(f"{rel(path)}:{n}: expected 'class LUFS [files]' or 'peak dBFS'")
+        if line[0] == "peak":
+            peak = value
+            continue
+        targets[line[0]] = value
+        for name in line[2:]:
+            members[name] = line[0]
+    for needed in ("voice", "effect", "music"):
+        if needed not in targets:
+            raise BuildError(f"{rel(path)}: no target for the class '{needed}'")
+    if peak is None:
+        raise BuildError(f"{rel(path)}: no 'peak' line")
+    return {"targets": targets, "members": members, "peak": peak}
+
+
+def mix_target(mix, name, default):
+    cls = mix["members"].get(name, default)
+    return cls, mix["targets"][cls]
+
+
+def read_pcm(wav):
+    """The samples of a 16-bit mono WAV."""
+    import array
+    import wave
+
+    with wave.open(wav, "rb") as w:
+        if w.getsampwidth() != 2 or w.getnchannels() != 1:
+            raise BuildError(f"{wav}: expected 16-bit mono")
+        data = array.array("h", w.readframes(w.getnframes()))
+    if sys.byteorder == "big":
+        data.byteswap()
+    return data
+
+
+def write_pcm(wav, data):
+    import wave
+
+    if sys.byteorder == "big":
+        data = data[:]
+        data.byteswap()
+    with wave.open(wav, "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(RATE)
+        w.writeframes(data.tobytes())
+
+
+def measure(path, work, source):
+    """(integrated loudness in LUFS, sample peak in dBFS) by EBU R128, as ffmpeg's ebur128 filter
+    measures it. The silent ends do not count; a sound shorter than one block is measured as one
+    block, itself then silence: its energy counts, not where a decoder says it starts or ends."""
+    pcm = os.path.join(work, "measure.wav")
+    run(["sox", path, "-r", str(RATE), "-b", "16", "-c", "1", pcm], source)
+    data = read_pcm(pcm)
+    loud = [i for i, v in enumerate(data) if abs(v) >= SILENT]
+    if not loud:
+        raise BuildError(f"{source}: the sound is silent")
+    data = data[loud[0] : loud[-1] + 1]
+    peak = max(abs(v) for v in data) / 32768
+    block = int(SHORTEST_BLOCK * RATE)
+    data.extend([0] * max(0, block - len(data)))
+    write_pcm(pcm, data)
+    err = run(["ffmpeg", "-nostdin", "-hide_banner", "-nostats", "-i", pcm, "-af", "ebur128",
+               "-f", "null", "-"], source, stderr=True)
+    found = re.findall(r"^\s*I:\s+(-?[0-9.]+) LUFS", err, re.M)
+    if not found:
+        raise BuildError(f"{source}: ffmpeg's ebur128 reported no integrated loudness")
+    import math
+
+    return float(found[-1]), 20 * math.log10(max(peak, 1e-9))
+
 
 def encode_mp3(wav, out, source):
     run(["lame", "--quiet", "-q", "2", "-b", "128", "--resample", "44.1", "-m", "m", wav, out], source)
 
 
-def voice_tasks(root):
+def finish(wav, out, target, peak_limit, work, source):
+    """Brings a sound to its class's loudness with every peak under the limit, and codes it.
+
+    The coded file itself is measured: gain and the limiter's ceiling are corrected until it
+    lands within 0.3 LU of the target and under the peak limit."""
+    loudness, _ = measure(wav, work, source)
+    gain, ceiling = target - loudness, peak_limit - PEAK_MARGIN
+    for _ in range(5):
+        leveled = os.path.join(work, "leveled.wav")
+        run(["sox", wav, "-b", "32", "-e", "floating-point", leveled, "gain", f"{gain:.3f}"], source)
+        limited = os.path.join(work, "limited.wav")
+        # A look-ahead limiter only touches the few peaks above the ceiling; speech and plucked
+        # notes keep their attack.
+        run(["ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y", "-i", leveled, "-af",
+             f"alimiter=limit={10 ** (ceiling / 20):.4f}:attack=2:release=30:level=false:latency=true",
+             "-c:a", "pcm_s16le", limited], source)
+        encode_mp3(limited, out, source)
+        got, peak = measure(out, work, source)
+        if abs(got - target) <= 0.3 and peak <= peak_limit - 0.1:
+            return
+        gain += target - got
+        ceiling -= max(0.0, peak - (peak_limit - 0.2))
+    raise BuildError(f"{source}: cannot bring it to {target} LUFS under {peak_limit} dBFS "
+                     f"(got {got:.1f} LUFS, peak {peak:.1f} dBFS)")
+
+
+def voice_tasks(root, mix):
     folder = os.path.join(root, "sounds")
     voice = read_json(os.path.join(folder, "voice.json"))
     table = os.path.join(folder, "voices.tsv")
@@ -292,14 +408,22 @@ def voice_tasks(root):
             raise BuildError(f"{rel(table)}:{n}: expected 'file.mp3<TAB>words'")
         name, words = parts[0].strip(), parts[1].strip()
         source = f"{rel(table)}:{n} ({name})"
+        _, target = mix_target(mix, name, "voice")
 
-        def make(out, work, words=words, source=source):
-            raw, wav = os.path.join(work, "raw.wav"), os.path.join(work, "voice.wav")
-            run(["espeak-ng"] + voice["espeak"] + ["-w", raw, words], source)
+        def make(out, work, words=words, source=source, target=target):
+            text, raw = os.path.join(work, "words.txt"), os.path.join(work, "raw.wav")
+            with open(text, "w", encoding="utf-8") as f:
+                f.write(words + "\n")
+            # HTS engine options ride on the voice's own list; -r stretches the speaking rate.
+            options = " ".join(f'("{k}" {v})' for k, v in voice["hts"].items())
+            run(["text2wave", "-eval", f"(voice_{voice['voice']})",
+                 "-eval", f"(set! hts_engine_params (append hts_engine_params '({options})))",
+                 "-scale", str(voice["scale"]), "-o", raw, text], source)
+            wav = os.path.join(work, "voice.wav")
             run(["sox", raw, "-r", str(RATE), "-b", "16", "-c", "1", wav] + voice["sox"], source)
-            encode_mp3(wav, out, source)
+            finish(wav, out, target, mix["peak"], work, source)
 
-        tasks.append(Task(name, digest("voice", json.dumps(voice), words), source, make))
+        tasks.append(Task(name, digest("voice", json.dumps(voice), words, target, mix["peak"]), source, make))
     return tasks
 
 
@@ -327,24 +451,111 @@ def make_loop(src, out, loop, work, source):
     run(["sox", body, mixed, out], source)
 
 
-def run_recipe(recipe, out, work, source):
-    """Runs the sox argument lists of a recipe: {out} is its result, any other {name} a scratch file."""
+NOTE = re.compile(r"([A-G])(#|b)?(-?\d)")
+SEMITONE = {"C": 0, "D": 2, "E": 4, "F": 5, "G": 7, "A": 9, "B": 11}
+TICKS = 240  # per eighth note, the counting unit of a tune
 
-    def path(m):
-        return os.path.join(work, m.group(1) + ".wav")
 
-    for step in recipe["sox"]:
-        run(["sox"] + [re.sub(r"\{(\w+)\}", path, str(a)) for a in step], source)
+def midi_key(note, source):
+    """C4 is MIDI key 60; a plain number (a drum of the General MIDI percussion map) stands as it is."""
+    if note.isdigit():
+        key = int(note)
+    else:
+        m = NOTE.fullmatch(note)
+        if not m:
+            raise BuildError(f"{source}: '{note}' is not a note such as C5, F#4, Bb3 or a key number")
+        key = SEMITONE[m.group(1)] + {"#": 1, "b": -1, None: 0}[m.group(2)] + 12 * (int(m.group(3)) + 1)
+    if not 0 <= key <= 127:
+        raise BuildError(f"{source}: '{note}' is outside the MIDI range")
+    return key
+
+
+def track_counts(track):
+    return sum(float(tok.partition(":")[2] or 1) for tok in " ".join(track["notes"]).split())
+
+
+def vlq(n):
+    out = [n & 0x7F]
+    n >>= 7
+    while n:
+        out.append((n & 0x7F) | 0x80)
+        n >>= 7
+    return bytes(reversed(out))
+
+
+def midi_file(tune, repeat, source):
+    """A Standard MIDI File of a tune: one track per instrument, played `repeat` times over.
+
+    Notes are NAME:COUNTS in eighth notes (a chord joins names with '+', r is a rest); a track
+    names its General MIDI program (0-based) or plays channel 10's drums."""
+    tempo = int(round(60_000_000 / tune["tempo"]))
+    chunks = [b"MTrk" + struct.pack(">I", 11) + b"\x00\xff\x51\x03" + tempo.to_bytes(3, "big") + b"\x00\xff\x2f\x00"]
+    melodic = 0
+    for t in tune["tracks"]:
+        if t.get("drums"):
+            channel = 9
+        else:
+            channel = melodic + (melodic >= 9)
+            melodic += 1
+        if channel > 15:
+            raise BuildError(f"{source}: more instruments than MIDI channels")
+        events = []  # (tick, order, bytes): note-offs before note-ons at the same tick
+        if not t.get("drums"):
+            events.append((0, 0, bytes([0xC0 | channel, t["program"]])))
+            events.append((0, 0, bytes([0xB0 | channel, 7, int(t.get("volume", 100))])))
+        velocity, gate = int(t.get("velocity", 90)), float(t.get("gate", 0.9))
+        tick = 0
+        for _ in range(repeat):
+            for token in " ".join(t["notes"]).split():
+                name, _, count = token.partition(":")
+                length = int(round(TICKS * float(count or 1)))
+                if name != "r":
+                    for note in name.split("+"):
+                        key = midi_key(note, source)
+                        events.append((tick, 1, bytes([0x90 | channel, key, velocity])))
+                        events.append((tick + max(1, int(length * gate)), 0, bytes([0x80 | channel, key, 0])))
+                tick += length
+        events.append((tick + TICKS, 2, b"\xff\x2f\x00"))
+        events.sort(key=lambda e: (e[0], e[1]))
+        body, last = bytearray(), 0
+        for at, _, data in events:
+            body += vlq(at - last) + data
+            last = at
+        chunks.append(b"MTrk" + struct.pack(">I", len(body)) + bytes(body))
+    return b"MThd" + struct.pack(">IHHH", 6, 1, len(chunks), TICKS * 2) + b"".join(chunks)
+
+
+def render_tune(tune, repeat, out, work, source):
+    """Plays a tune on the General MIDI soundfont into a mono WAV, the instruments' tails included."""
+    mid, raw = os.path.join(work, "tune.mid"), os.path.join(work, "tune.wav")
+    with open(mid, "wb") as f:
+        f.write(midi_file(tune, repeat, source))
+    if not os.path.isfile(SOUNDFONT):
+        raise BuildError(f"{source}: {SOUNDFONT} is missing: install the Debian package fluid-soundfont-gm")
+    run(["fluidsynth", "-n", "-i", "-q", "-g", str(tune.get("gain", 0.5)), "-r", str(RATE), "-O", "float",
+         "-T", "wav", "-F", raw, SOUNDFONT, mid], source)
+    run(["sox", raw, "-r", str(RATE), "-b", "16", "-c", "1", out, "remix", "-"], source)
+
+
+def run_recipe(recipe, out, target, peak, work, source):
+    """Makes an effect: a tune played on instruments, or sox argument lists run in order ({out} is
+    their result, any other {name} a scratch file); then its loop, its 'post' steps and its level."""
+    result = os.path.join(work, "out.wav")
+    if "tune" in recipe:
+        render_tune(recipe["tune"], 1, result, work, source)
+    for step in recipe.get("sox", []):
+        run(["sox"] + [re.sub(r"\{(\w+)\}", lambda m: os.path.join(work, m.group(1) + ".wav"), str(a))
+                       for a in step], source)
     # sox makes 48 kHz from nothing unless told; loop lengths count samples at the final rate.
     wav = os.path.join(work, "rate.wav")
-    run(["sox", os.path.join(work, "out.wav"), "-r", str(RATE), "-b", "16", "-c", "1", wav], source)
+    run(["sox", result, "-r", str(RATE), "-b", "16", "-c", "1", wav], source)
     if "loop" in recipe:
         looped = os.path.join(work, "looped.wav")
         make_loop(wav, looped, recipe["loop"], work, source)
         wav = looped
     final = os.path.join(work, "final.wav")
     run(["sox", wav, final] + recipe.get("post", []), source)
-    encode_mp3(final, out, source)
+    finish(final, out, target, peak, work, source)
 
 
 def read_json(path):
@@ -355,7 +566,7 @@ def read_json(path):
         raise BuildError(f"{rel(path)}: {e}")
 
 
-def effect_tasks(root):
+def effect_tasks(root, mix):
     path = os.path.join(root, "sounds", "effects.json")
     recipes = read_json(path)
     tasks = []
@@ -363,67 +574,31 @@ def effect_tasks(root):
         if name.startswith("_"):
             continue
         source = f"{rel(path)} ({name})"
-        tasks.append(Task(name, digest("effect", json.dumps(recipe, sort_keys=True)), source,
-                          lambda out, work, r=recipe, s=source: run_recipe(r, out, work, s)))
+        _, target = mix_target(mix, name, "effect")
+        tasks.append(Task(name, digest("effect", json.dumps(recipe, sort_keys=True), target, mix["peak"]), source,
+                          lambda out, work, r=recipe, s=source, t=target: run_recipe(r, out, t, mix["peak"], work, s)))
     return tasks
 
 
-NOTE = re.compile(r"([A-G])(#|b)?(-?\d)")
-SEMITONE = {"C": -9, "D": -7, "E": -5, "F": -4, "G": -2, "A": 0, "B": 2}
-
-
-def frequency(note, source):
-    m = NOTE.fullmatch(note)
-    if not m:
-        raise BuildError(f"{source}: '{note}' is not a note such as C5, F#4 or Bb3")
-    semis = SEMITONE[m.group(1)] + {"#": 1, "b": -1, None: 0}[m.group(2)] + 12 * (int(m.group(3)) - 4)
-    return 440.0 * 2 ** (semis / 12)
-
-
-def track_args(track, step, source):
-    """One sox command line playing a track's notes one after the other (':' chains the segments)."""
-    args = []
-    for token in " ".join(track["notes"]).split():
-        note, _, count = token.partition(":")
-        dur = step * float(count or 1)
-        if args:
-            args.append(":")
-        if note == "r":
-            args += ["synth", f"{dur}", "sine", "0", "vol", "0"]
-            continue
-        release = min(dur, track.get("release", dur * 0.6))
-        args += ["synth", f"{dur}", track["wave"], f"{frequency(note, source):.3f}",
-                 "fade", "h", str(track.get("attack", 0.005)), f"{dur}", f"{release}"]
-    return args
-
-
-def music_tasks(root):
+def music_tasks(root, mix):
     path = os.path.join(root, "sounds", "music.json")
     music = read_json(path)
     source = rel(path)
-    step = 60.0 / music["tempo"] / 2  # one count is an eighth note
-    lengths = []
-    for t in music["tracks"]:
-        counts = sum(float(tok.partition(":")[2] or 1) for tok in " ".join(t["notes"]).split())
-        lengths.append(counts * step)
-    if len({round(x, 6) for x in lengths}) != 1:
-        raise BuildError(f"{source}: tracks differ in length: {', '.join(f'{x:g} s' for x in lengths)}")
-    tracks = [track_args(t, step, source) for t in music["tracks"]]
+    lengths = [track_counts(t) for t in music["tracks"]]
+    if len(set(lengths)) != 1:
+        raise BuildError(f"{source}: tracks differ in length: {', '.join(f'{x:g}' for x in lengths)} eighths")
+    loop = lengths[0] * 60.0 / music["tempo"] / 2
+    _, target = mix_target(mix, music["file"], "music")
 
     def make(out, work):
-        mix = ["sox", "-m"]
-        for i, (t, args) in enumerate(zip(music["tracks"], tracks)):
-            wav = os.path.join(work, f"track{i}.wav")
-            run(["sox", "-n", "-r", str(RATE), "-c", "1", "-b", "16", wav] + args, source)
-            mix += ["-v", str(t.get("volume", 1.0)), wav]
-        twice = os.path.join(work, "twice.wav")
-        run(mix + [twice, "repeat", "1"] + music.get("effects", []), source)
-        looped, final = os.path.join(work, "looped.wav"), os.path.join(work, "final.wav")
-        make_loop(twice, looped, {"length": lengths[0], "wrap": True}, work, source)
-        run(["sox", looped, "-b", "16", final] + music.get("post", []), source)
-        encode_mp3(final, out, source)
+        # Played twice; the second time already carries the first one's ringing tail into its
+        # start, so it joins its own start without a seam.
+        twice, looped = os.path.join(work, "twice.wav"), os.path.join(work, "looped.wav")
+        render_tune(music, 2, twice, work, source)
+        make_loop(twice, looped, {"length": loop, "wrap": True}, work, source)
+        finish(looped, out, target, mix["peak"], work, source)
 
-    return [Task(music["file"], digest("music", json.dumps(music, sort_keys=True)), source, make)]
+    return [Task(music["file"], digest("music", json.dumps(music, sort_keys=True), target, mix["peak"]), source, make)]
 
 
 # ---------------------------------------------------------------- fonts and particles
@@ -504,15 +679,24 @@ def particle_tasks(root, picture_names):
 def collect(root):
     errors, tasks = [], []
     pictures = None
-    for make in (picture_tasks, voice_tasks, effect_tasks, music_tasks, font_tasks):
-        try:
-            got = make(root, errors) if make is picture_tasks else make(root)
-        except BuildError as e:
-            errors.append(str(e))
-            continue
-        if make is picture_tasks:
-            pictures = got
-        tasks += got
+    try:
+        pictures = picture_tasks(root, errors)
+        tasks += pictures
+    except BuildError as e:
+        errors.append(str(e))
+    try:
+        mix = load_mix(os.path.join(root, "sounds"))
+        for make in (voice_tasks, effect_tasks, music_tasks):
+            try:
+                tasks += make(root, mix)
+            except BuildError as e:
+                errors.append(str(e))
+    except BuildError as e:
+        errors.append(str(e))
+    try:
+        tasks += font_tasks(root)
+    except BuildError as e:
+        errors.append(str(e))
     try:
         # Without the pictures' list (its error is reported already) textures cannot be checked.
         tasks += particle_tasks(root, None if pictures is None else {t.name for t in pictures})

@@ -8,7 +8,8 @@ PACKAGES=(
     build-essential cmake pkg-config git python3
     libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
     libsqlite3-dev libpugixml-dev libgtest-dev libgmock-dev libbenchmark-dev
-    librsvg2-bin espeak-ng sox libsox-fmt-mp3 lame imagemagick
+    librsvg2-bin sox libsox-fmt-mp3 lame imagemagick ffmpeg
+    festival festvox-us-slt-hts fluidsynth fluid-soundfont-gm
     fonts-dejavu-core fonts-liberation2
     xvfb xauth clang-format
     fonts-klaudia-berenika fonts-comic-neue fonts-open-sans

@@ -17,11 +17,15 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -273,5 +277,188 @@ TEST(Assets, PicturesHaveTheSizesTheirLayoutsNeed) {
     // The chooser's buttons 1 to 4 keep a touch area below their top 120 points.
     for (int n = 1; n <= 4; ++n) {
         EXPECT_GT(size("s1_btn_" + std::to_string(n) + ".png").second, 120 + kFinger);
+    }
+}
+
+namespace {
+
+/// Integrated loudness (EBU R128, LUFS) of mono samples at 44.1 kHz, and their sample peak
+/// (dBFS). The silent ends do not count; a sound shorter than one 400 ms block is measured as
+/// one block, itself then silence, so that its energy counts and not where a decoder starts it.
+struct Loudness {
+    double lufs = -70;
+    double peakDb = -120;
+};
+
+Loudness measureLoudness(std::vector<double> x) {
+    constexpr double kRate = 44100, kSilent = 0.001;
+    const auto loud = [&](double v) { return std::abs(v) >= kSilent; };
+    const auto first = std::find_if(x.begin(), x.end(), loud);
+    const auto last = std::find_if(x.rbegin(), x.rend(), loud).base();
+    if (first >= last) {
+        return {};
+    }
+    x = std::vector<double>(first, last);
+    x.resize(std::max<std::size_t>(x.size(), kRate * 0.4));
+    Loudness result;
+    double peak = 0;
+    for (double v : x) {
+        peak = std::max(peak, std::abs(v));
+    }
+    result.peakDb = 20 * std::log10(peak);
+
+    // K-weighting: a high shelf (+4 dB above about 1.7 kHz) and a high pass at 38 Hz.
+    struct Biquad {
+        double b0, b1, b2, a1, a2, z1 = 0, z2 = 0;
+        double operator()(double in) {
+            const double out = b0 * in + z1;
+            z1 = b1 * in - a1 * out + z2;
+            z2 = b2 * in - a2 * out;
+            return out;
+        }
+    };
+    const double pi = std::acos(-1.0);
+    double k = std::tan(pi * 1681.974450955533 / kRate), q = 0.7071752369554196;
+    const double vh = std::pow(10, 3.999843853973347 / 20), vb = std::pow(vh, 0.4996667741545416);
+    double a0 = 1 + k / q + k * k;
+    Biquad shelf{(vh + vb * k / q + k * k) / a0, 2 * (k * k - vh) / a0,
+                 (vh - vb * k / q + k * k) / a0, 2 * (k * k - 1) / a0, (1 - k / q + k * k) / a0};
+    k = std::tan(pi * 38.13547087602444 / kRate);
+    q = 0.5003270373238773;
+    a0 = 1 + k / q + k * k;
+    Biquad highPass{1, -2, 1, 2 * (k * k - 1) / a0, (1 - k / q + k * k) / a0};
+    std::vector<double> power(x.size());
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        const double y = highPass(shelf(x[i]));
+        power[i] = y * y;
+    }
+
+    const std::size_t block = kRate * 0.4;
+    const std::size_t hop = std::max<std::size_t>(1, block / 4);
+    std::vector<double> blocks;
+    for (std::size_t at = 0; at + block <= power.size(); at += hop) {
+        double sum = 0;
+        for (std::size_t i = at; i < at + block; ++i) {
+            sum += power[i];
+        }
+        blocks.push_back(sum / block);
+    }
+    const auto lufs = [](double meanSquare) { return -0.691 + 10 * std::log10(meanSquare); };
+    const auto gatedMean = [&](double gate) {
+        double sum = 0;
+        int n = 0;
+        for (double b : blocks) {
+            if (lufs(b) > gate) {
+                sum += b;
+                ++n;
+            }
+        }
+        return n ? sum / n : 0.0;
+    };
+    const double absolute = gatedMean(-70);
+    if (absolute > 0) {
+        const double relative = gatedMean(lufs(absolute) - 10);
+        result.lufs = lufs(relative > 0 ? relative : absolute);
+    }
+    return result;
+}
+
+/// The left channel of a decoded sound (the game's sounds are mono).
+std::vector<double> decodeMono(const std::string& name) {
+    std::vector<double> x;
+    Mix_Chunk* c = Mix_LoadWAV((kAssets / name).string().c_str());
+    if (!c) {
+        return x;
+    }
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&rate, &format, &channels);
+    const auto* s = reinterpret_cast<const Sint16*>(c->abuf);
+    for (std::size_t i = 0; i + channels <= c->alen / sizeof(Sint16); i += channels) {
+        x.push_back(s[i] / 32768.0);
+    }
+    Mix_FreeChunk(c);
+    return x;
+}
+
+std::vector<std::string> words(const std::string& line) {
+    std::istringstream in(line.substr(0, line.find('#')));
+    std::vector<std::string> out;
+    for (std::string w; in >> w;) {
+        out.push_back(w);
+    }
+    return out;
+}
+
+const fs::path kSounds = fs::path(SP_TESTS_DIR) / ".." / "assets" / "sounds";
+
+} // namespace
+
+TEST(Assets, EverySoundSitsInItsClassLoudnessBandUnderThePeakLimit) {
+    SdlLibraries sdl;
+    ASSERT_TRUE(sdl.audioOpen) << Mix_GetError();
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&rate, &format, &channels);
+    ASSERT_EQ(rate, 44100);
+    ASSERT_EQ(format, AUDIO_S16SYS);
+
+    // The mix as the build reads it: class targets, the files of the named classes, the limit.
+    std::map<std::string, double> target;
+    std::map<std::string, std::string> classOf;
+    double peakLimit = 0;
+    std::ifstream mix(kSounds / "mix.txt");
+    for (std::string line; std::getline(mix, line);) {
+        const auto w = words(line);
+        if (w.size() < 2) {
+            continue;
+        }
+        (w[0] == "peak" ? peakLimit : target[w[0]]) = std::stod(w[1]);
+        for (std::size_t i = 2; i < w.size(); ++i) {
+            classOf[w[i]] = w[0];
+        }
+    }
+    ASSERT_TRUE(target.count("voice") && target.count("effect") && target.count("music"));
+    std::ifstream voices(kSounds / "voices.tsv");
+    for (std::string line; std::getline(voices, line);) {
+        if (!line.empty() && line[0] != '#' && line.find('\t') != std::string::npos) {
+            classOf.emplace(line.substr(0, line.find('\t')), "voice");
+        }
+    }
+
+    // Within 1 LU of the class's target (the build aims within 0.3; decoders differ a little).
+    std::map<std::string, Loudness> measured;
+    for (const auto& entry : fs::directory_iterator(kAssets)) {
+        const std::string name = entry.path().filename().string();
+        if (!endsWith(name, ".mp3")) {
+            continue;
+        }
+        const auto it = classOf.find(name);
+        const std::string cls = it == classOf.end() ? "effect" : it->second;
+        const Loudness l = measureLoudness(decodeMono(name));
+        measured[name] = l;
+        EXPECT_NEAR(l.lufs, target[cls], 1.0) << name << " (" << cls << ")";
+        EXPECT_LE(l.peakDb, peakLimit) << name;
+    }
+    ASSERT_GT(measured.size(), 20u);
+    EXPECT_GE(target["voice"] - target["music"], 10);
+    EXPECT_LE(target["voice"] - target["music"], 12);
+    // The coin starts together with a praise line and must leave the words clear.
+    for (int n = 1; n <= 10; ++n) {
+        const std::string praise = "m_random_" + std::to_string(n) + ".mp3";
+        EXPECT_LE(measured["m_coin.mp3"].lufs, measured[praise].lufs - 6) << praise;
+    }
+}
+
+TEST(Assets, LoudnessMeterAgreesWithTheStandardsReferenceTone) {
+    // A 1 kHz sine at -6 dBFS peak measures -9.0 LUFS; a short one is one block with silence.
+    for (double seconds : {2.0, 0.1}) {
+        std::vector<double> x(static_cast<std::size_t>(44100 * seconds));
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            x[i] = 0.5 * std::sin(2 * std::acos(-1.0) * 1000 * i / 44100.0);
+        }
+        const Loudness l = measureLoudness(x);
+        EXPECT_NEAR(l.lufs, -9.03 + 10 * std::log10(std::min(seconds, 0.4) / 0.4), 0.1) << seconds;
+        EXPECT_NEAR(l.peakDb, 20 * std::log10(0.5), 0.01);
     }
 }
