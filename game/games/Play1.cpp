@@ -96,7 +96,10 @@ void Play1::popUp() {
 void Play1::hide() {
     for (int k = 0; k < m_shown; ++k) {
         const int hole = m_slotHoles[k];
-        m_mice[hole]->runAction(sp::act::moveTo(0.1, downPosition(kHoles[hole])));
+        // A caught mouse sinks on its own; a second move to the same point would add to it.
+        if (!m_slotDone[k]) {
+            m_mice[hole]->runAction(sp::act::moveTo(0.1, downPosition(kHoles[hole])));
+        }
         m_slotDone[k] = true;
     }
     m_miceUp = false;

@@ -272,6 +272,32 @@ TEST(MiceCatch, OneMouseUntilTheFourthCatchThenTwoThatStayLonger) {
     EXPECT_EQ(run.soundTimes("m_coin.mp3").size(), 6u);
 }
 
+TEST(MiceCatch, AMouseCaughtAsItIsFullyUpRestsAtItsDownPosition) {
+    // Caught on the frame its rise ends, while one mouse stays 0.6 s and two stay 0.9 s: its
+    // sink and the hiding at the stay's end once moved it together, 100 points down.
+    MiceGame game({});
+    for (int round = 0; round < 6; ++round) {
+        const Appearance a = game.nextAppearance();
+        ASSERT_FALSE(a.holes.empty()) << "round " << round;
+        const double fullyUp = a.t + 0.3;
+        ASSERT_EQ(heights(game.dumpsAt({fullyUp}).dump(0))[a.holes[0]], 50) << "round " << round;
+        game.runTo(fullyUp);
+        for (int hole : a.holes) {
+            game.tapHole(hole);
+        }
+        const GameRun r = game.dumpsAt({a.t + 0.75, a.t + 1.0, a.t + 1.3});
+        for (int hole : a.holes) {
+            for (std::size_t k = 0; k < 3; ++k) {
+                const Json mouse = mice(r.dump(k))[hole];
+                EXPECT_EQ(mouse["x"].num(), kHoles[hole].x) << "round " << round;
+                EXPECT_EQ(mouse["y"].num(), kHoles[hole].y - 50)
+                    << "round " << round << ", dump " << k;
+            }
+        }
+        game.runTo(a.t + 1.3);
+    }
+}
+
 struct BestScoreCase {
     const char* name;
     int storedBest;
