@@ -39,6 +39,7 @@ EM_JS(void, spw_start_loading, (), {
         if (Module.onGameReady) Module.onGameReady();
     });
 });
+EM_JS(int, spw_paused, (), { return SugarplumWeb.paused() ? 1 : 0; });
 EM_JS(void, spw_game_ended, (int status), {
     if (Module.onGameEnded) Module.onGameEnded(status);
 });
@@ -105,6 +106,11 @@ double nowSec() {
 void animationFrame() {
     WebGame& game = *g_game;
     const double now = nowSec();
+    if (spw_paused()) {
+        // The grown-ups' gate is up: nothing advances, and the wait is not caught up.
+        game.last = now;
+        return;
+    }
     const int frames = game.step.advance(now - game.last);
     game.last = now;
     for (int i = 0; i < frames && !game.platform.exitStatus(); ++i) {
@@ -173,7 +179,7 @@ EMSCRIPTEN_KEEPALIVE void sp_web_input(int kind, float x, float y, const char* k
 /// Runs `frames` frames and draws the last; returns the milliseconds the frames and the
 /// drawing took.
 EMSCRIPTEN_KEEPALIVE double sp_web_step(int frames) {
-    if (!g_game || g_game->ended) {
+    if (!g_game || g_game->ended || sp::web::spw_paused()) {
         return 0;
     }
     const double start = emscripten_get_now();

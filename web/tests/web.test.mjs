@@ -192,3 +192,53 @@ test('the frame time of the soup in the browser (figure for the benchmark note)'
               `worst ${times[times.length - 1].toFixed(3)} ms (update and draw, to the last pixel)`);
   assert.ok(times.length === 300);
 });
+
+test('a link opens only once a grown-up has answered the gate, and the game holds still meanwhile', async () => {
+  await open();
+  await wait(2.5);
+  await page.evaluate(() => {
+    window.openedLinks = [];
+    window.open = (url) => { window.openedLinks.push(url); return null; };
+  });
+  const gateUp = () => page.evaluate(() => document.getElementById('gate') !== null);
+  const frame = () => page.evaluate(() => Module.ccall('sp_web_frame', 'number', [], []));
+  const rateUs = async () => {
+    await tap(978, 95);
+    await frames(1);
+    assert.ok(await gateUp(), 'the rate-us button raises the gate');
+  };
+  const answer = (right) => page.evaluate((r) => {
+    const q = document.querySelector('.gate-question').textContent;
+    const words = ['zero', 'one', 'two', 'three', 'four', 'five', 'six', 'seven', 'eight', 'nine',
+                   'ten', 'eleven', 'twelve'];
+    const [, a, b] = /What is (\w+) plus (\w+)\?/.exec(q);
+    const sum = words.indexOf(a) + words.indexOf(b);
+    const buttons = Array.from(document.querySelectorAll('.gate-answer'));
+    buttons.find((x) => (Number(x.dataset.answer) === sum) === r).click();
+  }, right);
+
+  await rateUs();
+  const held = await frame();
+  await frames(30);
+  assert.equal(await frame(), held, 'no frame runs while the gate is up');
+  await page.click('.gate-cancel');
+  assert.equal(await gateUp(), false);
+  await frames(1);
+  assert.equal(await frame(), held + 1, 'the game goes on from the same frame');
+
+  await rateUs();
+  await page.keyboard.press('Escape');
+  assert.equal(await gateUp(), false, 'the back key closes the gate');
+  assert.equal(await scene(), 'Home', 'and does not reach the game');
+
+  await rateUs();
+  await answer(false);
+  assert.equal(await gateUp(), false);
+  assert.deepEqual(await page.evaluate(() => window.openedLinks), [], 'nothing opened so far');
+
+  await rateUs();
+  await answer(true);
+  const opened = await page.evaluate(() => window.openedLinks);
+  assert.equal(opened.length, 1);
+  assert.match(opened[0], /^https:\/\/play\.google\.com\/store\/apps\/details\?id=/);
+});
