@@ -1,5 +1,7 @@
 #include "headless/EventLog.h"
 
+#include "base/Utf8.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -7,8 +9,15 @@ namespace sp {
 
 std::string JsonFields::quote(std::string_view s) {
     std::string out = "\"";
-    for (const char ch : s) {
-        const auto c = static_cast<unsigned char>(ch);
+    while (!s.empty()) {
+        const auto c = static_cast<unsigned char>(s.front());
+        const std::size_t length = utf8CharLength(s);
+        if (length == 0) {
+            // Not UTF-8: the line stays valid JSON, the byte shows as a replacement character.
+            out += "\\ufffd";
+            s.remove_prefix(1);
+            continue;
+        }
         switch (c) {
         case '"':
             out += "\\\"";
@@ -31,9 +40,10 @@ std::string JsonFields::quote(std::string_view s) {
                 std::snprintf(buf, sizeof buf, "\\u%04x", c);
                 out += buf;
             } else {
-                out += ch;
+                out.append(s.substr(0, length));
             }
         }
+        s.remove_prefix(length);
     }
     return out + "\"";
 }

@@ -1,5 +1,6 @@
 #include "headless/ScriptRunner.h"
 
+#include "base/Utf8.h"
 #include "headless/EventLog.h"
 #include "headless/RecordingServices.h"
 #include "headless/SceneDump.h"
@@ -10,6 +11,7 @@
 #include "scene/Scene.h"
 #include "services/SettingsStore.h"
 
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <istream>
@@ -23,6 +25,19 @@ namespace {
 
 // A day of game time: longer waits are typing mistakes that would run practically forever.
 constexpr double kMaxWaitSec = 86400.0;
+constexpr long long kMaxFrames = static_cast<long long>(kMaxWaitSec) * 60;
+// Longer than any command needs; a script without line breaks (a device, a binary) ends here
+// instead of filling the memory.
+constexpr std::size_t kMaxLineBytes = 4096;
+
+/// `text` quoted for an error message: escaped like an event's text, and only its start.
+std::string quoted(std::string_view text) {
+    constexpr std::size_t kShown = 40;
+    if (text.size() <= kShown) {
+        return JsonFields::quote(text);
+    }
+    return JsonFields::quote(text.substr(0, kShown)) + "...";
+}
 
 std::vector<std::string> splitWords(const std::string& line) {
     std::istringstream in(line);
@@ -33,16 +48,46 @@ std::vector<std::string> splitWords(const std::string& line) {
     return words;
 }
 
-bool parseNumber(const std::string& s, double& out) {
+/// A number that a float holds (the type of every coordinate and stored float); empty on
+/// success, else the error.
+std::string parseNumber(const std::string& s, double& out) {
     const char* end = s.data() + s.size();
     auto [ptr, ec] = std::from_chars(s.data(), end, out);
-    return ec == std::errc() && ptr == end && std::isfinite(out);
+    if (ptr != end || (ec != std::errc() && ec != std::errc::result_out_of_range) ||
+        (ec == std::errc() && std::isnan(out))) {
+        return "not a number: " + quoted(s);
+    }
+    if (ec == std::errc::result_out_of_range || !(std::fabs(out) <= FLT_MAX)) {
+        return "a number out of range: " + quoted(s);
+    }
+    return {};
 }
 
 bool parseInt(const std::string& s, long long& out) {
     const char* end = s.data() + s.size();
     auto [ptr, ec] = std::from_chars(s.data(), end, out);
     return ec == std::errc() && ptr == end;
+}
+
+enum class LineRead { Line, End, TooLong, Failed };
+
+/// Reads one line, without its line break, of at most kMaxLineBytes.
+LineRead readLine(std::istream& in, std::string& line) {
+    line.clear();
+    char ch = 0;
+    while (in.get(ch)) {
+        if (ch == '\n') {
+            return LineRead::Line;
+        }
+        if (line.size() == kMaxLineBytes) {
+            return LineRead::TooLong;
+        }
+        line.push_back(ch);
+    }
+    if (in.bad()) {
+        return LineRead::Failed;
+    }
+    return line.empty() ? LineRead::End : LineRead::Line;
 }
 
 /// The text after the first `words` words of `line`, without the separating blanks.
@@ -84,8 +129,8 @@ std::string ScriptRunner::execute(const std::string& line, bool& quit) {
                        std::vector<double>& out) -> std::string {
         for (std::size_t i = from; i < from + count; ++i) {
             double v = 0;
-            if (!parseNumber(w[i], v)) {
-                return "not a number: \"" + w[i] + "\"";
+            if (auto e = parseNumber(w[i], v); !e.empty()) {
+                return e;
             }
             out.push_back(v);
         }
@@ -106,7 +151,7 @@ std::string ScriptRunner::execute(const std::string& line, bool& quit) {
         runFrames(framesFor(v[0]));
     } else if (cmd == "frames") {
         long long n = 0;
-        if (w.size() != 2 || !parseInt(w[1], n) || n < 0 || n > framesFor(kMaxWaitSec)) {
+        if (w.size() != 2 || !parseInt(w[1], n) || n < 0 || n > kMaxFrames) {
             return "usage: frames N (a whole number from 0 to 5184000)";
         }
         runFrames(n);
@@ -137,8 +182,9 @@ std::string ScriptRunner::execute(const std::string& line, bool& quit) {
             return e;
         }
         long long steps = 10;
-        if (w.size() == 6 && (!parseInt(w[5], steps) || steps < 1)) {
-            return "drag STEPS must be a whole number, 1 or more";
+        // Each step runs a frame, so the steps are bounded as `frames` is.
+        if (w.size() == 6 && (!parseInt(w[5], steps) || steps < 1 || steps > kMaxFrames)) {
+            return "drag STEPS must be a whole number from 1 to 5184000";
         }
         const Vec2 from{static_cast<float>(v[0]), static_cast<float>(v[1])};
         const Vec2 to{static_cast<float>(v[2]), static_cast<float>(v[3])};
@@ -188,6 +234,10 @@ std::string ScriptRunner::execute(const std::string& line, bool& quit) {
         }
         const std::string& key = w[1];
         const std::string& type = w[2];
+        // Events name the key exactly, and they are UTF-8.
+        if (!isUtf8(key)) {
+            return "a key must be UTF-8 text: " + quoted(key);
+        }
         SettingsStore& store = m_host.store;
         JsonFields f;
         f.str("key", key).str("type", type);
@@ -195,7 +245,7 @@ std::string ScriptRunner::execute(const std::string& line, bool& quit) {
             long long v = 0;
             if (isSet) {
                 if (!parseInt(w[3], v) || v < INT32_MIN || v > INT32_MAX) {
-                    return "not a 32-bit int: \"" + w[3] + "\"";
+                    return "not a 32-bit int: " + quoted(w[3]);
                 }
                 store.setInt(key, static_cast<int>(v));
             } else {
@@ -204,8 +254,8 @@ std::string ScriptRunner::execute(const std::string& line, bool& quit) {
         } else if (type == "float") {
             double v = 0;
             if (isSet) {
-                if (!parseNumber(w[3], v)) {
-                    return "not a number: \"" + w[3] + "\"";
+                if (auto e = parseNumber(w[3], v); !e.empty()) {
+                    return e;
                 }
                 store.setFloat(key, static_cast<float>(v));
             } else {
@@ -214,14 +264,14 @@ std::string ScriptRunner::execute(const std::string& line, bool& quit) {
         } else if (type == "bool") {
             if (isSet) {
                 if (w[3] != "true" && w[3] != "false" && w[3] != "1" && w[3] != "0") {
-                    return "not a bool (true, false, 1 or 0): \"" + w[3] + "\"";
+                    return "not a bool (true, false, 1 or 0): " + quoted(w[3]);
                 }
                 store.setBool(key, w[3] == "true" || w[3] == "1");
             } else {
                 m_host.events.emit("value", f.boolean("value", store.getBool(key, false)));
             }
         } else {
-            return "unknown type \"" + type + "\" (int, float or bool)";
+            return "unknown type " + quoted(type) + " (int, float or bool)";
         }
     } else if (cmd == "reward") {
         Scene* running = engine.director().runningScene();
@@ -235,18 +285,22 @@ std::string ScriptRunner::execute(const std::string& line, bool& quit) {
         if (!m_host.screenshooter) {
             return "screenshot needs a renderer, and this build has none";
         }
+        // A file that cannot be written is the machine's fault, not the script's: logged, and
+        // the run goes on.
         std::string error;
-        if (!m_host.screenshooter->capture(engine.director(), w[1], error)) {
-            return "screenshot " + w[1] + ": " + error;
+        if (m_host.screenshooter->capture(engine.director(), w[1], error)) {
+            m_host.events.emit("screenshot", JsonFields().str("file", w[1]));
+        } else {
+            m_host.platform.log(LogPriority::Error, "screenshot",
+                                "cannot write " + quoted(w[1]) + ": " + error);
         }
-        m_host.events.emit("screenshot", JsonFields().str("file", w[1]));
     } else if (cmd == "quit") {
         if (auto e = arity(0, 0, "quit"); !e.empty()) {
             return e;
         }
         quit = true;
     } else {
-        return "unknown command \"" + cmd + "\"";
+        return "unknown command " + quoted(cmd);
     }
     return {};
 }
@@ -260,7 +314,19 @@ int ScriptRunner::run(std::istream& script, std::ostream& err) {
         m_host.afterLaunch();
     }
     std::string line;
-    for (int number = 1; std::getline(script, line); ++number) {
+    for (long long number = 1;; ++number) {
+        const LineRead read = readLine(script, line);
+        if (read == LineRead::End) {
+            break;
+        }
+        if (read != LineRead::Line) {
+            err << "sugarplum: script:" << number << ": "
+                << (read == LineRead::TooLong
+                        ? "a line longer than " + std::to_string(kMaxLineBytes) + " bytes"
+                        : std::string("the script cannot be read"))
+                << "\n";
+            return 2;
+        }
         if (!line.empty() && line.back() == '\r') {
             line.pop_back();
         }

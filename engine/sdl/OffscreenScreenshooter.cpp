@@ -5,7 +5,67 @@
 
 #include <SDL_image.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
 namespace sp::sdl {
+
+namespace {
+
+/// SDL output that appends to a byte vector, so a PNG is encoded whole before any file is
+/// touched.
+SDL_RWops* vectorWriter(std::vector<unsigned char>& bytes) {
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) {
+        return nullptr;
+    }
+    rw->hidden.unknown.data1 = &bytes;
+    rw->size = [](SDL_RWops* self) -> Sint64 {
+        return static_cast<Sint64>(
+            static_cast<std::vector<unsigned char>*>(self->hidden.unknown.data1)->size());
+    };
+    rw->seek = [](SDL_RWops* self, Sint64, int whence) -> Sint64 {
+        // Only asked where the end is; PNG output never moves back.
+        return whence == RW_SEEK_CUR || whence == RW_SEEK_END ? self->size(self) : -1;
+    };
+    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    rw->write = [](SDL_RWops* self, const void* data, size_t size, size_t count) -> size_t {
+        auto* out = static_cast<std::vector<unsigned char>*>(self->hidden.unknown.data1);
+        const auto* from = static_cast<const unsigned char*>(data);
+        out->insert(out->end(), from, from + size * count);
+        return count;
+    };
+    rw->close = [](SDL_RWops* self) -> int {
+        SDL_FreeRW(self);
+        return 0;
+    };
+    return rw;
+}
+
+/// Writes `bytes` to `path`, checking every step: a full disk shows only at the flush or the
+/// close.
+bool writeFile(const std::string& path, const std::vector<unsigned char>& bytes,
+               std::string& error) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        error = std::strerror(errno);
+        return false;
+    }
+    const bool written =
+        std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fflush(file) == 0;
+    if (!written) {
+        error = std::strerror(errno);
+    }
+    const bool closed = std::fclose(file) == 0;
+    if (written && !closed) {
+        error = std::strerror(errno);
+    }
+    return written && closed;
+}
+
+} // namespace
 
 OffscreenScreenshooter::OffscreenScreenshooter(Engine& engine, int width, int height)
     : m_engine(engine) {
@@ -54,12 +114,15 @@ bool OffscreenScreenshooter::capture(Director& director, const std::string& pngP
         error = SDL_GetError();
         return false;
     }
-    const bool ok = IMG_SavePNG(rgb, pngPath.c_str()) == 0;
-    if (!ok) {
-        error = IMG_GetError();
-    }
+    std::vector<unsigned char> png;
+    SDL_RWops* out = vectorWriter(png);
+    const bool encoded = out && IMG_SavePNG_RW(rgb, out, 1) == 0;
     SDL_FreeSurface(rgb);
-    return ok;
+    if (!encoded) {
+        error = out ? IMG_GetError() : SDL_GetError();
+        return false;
+    }
+    return writeFile(pngPath, png, error);
 }
 
 } // namespace sp::sdl

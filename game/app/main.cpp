@@ -1,5 +1,6 @@
 // The sugarplum binary: the game in a window, or headless under a script (--headless).
 
+#include "app/RequiredAssets.h"
 #include "app/StartUp.h"
 #include "headless/HeadlessSession.h"
 #include "headless/Screenshooter.h"
@@ -116,7 +117,12 @@ int runHeadless(const Options& o) {
     std::ifstream file;
     std::istream* script = &std::cin;
     if (o.script != "-") {
-        file.open(o.script);
+        std::error_code error;
+        if (std::filesystem::is_directory(o.script, error)) {
+            std::cerr << "sugarplum: the script " << o.script << " is a directory\n";
+            return 2;
+        }
+        file.open(o.script, std::ios::binary);
         if (!file) {
             std::cerr << "sugarplum: cannot read the script " << o.script << "\n";
             return 2;
@@ -144,6 +150,15 @@ int main(int argc, char** argv) {
     if (!std::filesystem::is_directory(options->assets)) {
         std::cerr << "sugarplum: the assets directory " << options->assets
                   << " is missing (build the game, or name it with --assets DIR)\n";
+        return 1;
+    }
+    if (const auto missing = sugarplum::missingRequiredAssets(options->assets); !missing.empty()) {
+        std::cerr << "sugarplum: the assets directory " << options->assets
+                  << " lacks the game's files (";
+        for (std::size_t i = 0; i < missing.size(); ++i) {
+            std::cerr << (i ? ", " : "") << missing[i];
+        }
+        std::cerr << "); build the game, or name its assets with --assets DIR\n";
         return 1;
     }
     if (options->headless) {

@@ -1,6 +1,8 @@
 #include "engine/support/TestEngine.h"
 
 #include "action/Actions.h"
+#include "base/Utf8.h"
+#include "headless/Screenshooter.h"
 #include "headless/ScriptRunner.h"
 #include "runtime/Application.h"
 #include "scene/Label.h"
@@ -14,6 +16,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -259,7 +262,23 @@ TEST(ScriptRunnerTest, ABadLineStopsTheRunWithItsNumber) {
         {"frames 1.5", "usage: frames N (a whole number from 0 to 5184000)"},
         {"tap 1", "usage: tap X Y"},
         {"down 1 y", "not a number: \"y\""},
-        {"drag 0 0 1 1 0", "drag STEPS must be a whole number, 1 or more"},
+        {"drag 0 0 1 1 0", "drag STEPS must be a whole number from 1 to 5184000"},
+        // A count past a day of frames would run for hours.
+        {"drag 0 0 1 1 2000000000", "drag STEPS must be a whole number from 1 to 5184000"},
+        {"frames 5184001", "usage: frames N (a whole number from 0 to 5184000)"},
+        // Every coordinate and stored float is a float; a double beyond it has no float value.
+        {"set xp1 float 1e300", "a number out of range: \"1e300\""},
+        {"set xp1 float -1e39", "a number out of range: \"-1e39\""},
+        {"set xp1 float 1e400", "a number out of range: \"1e400\""},
+        {"set xp1 float nan", "not a number: \"nan\""},
+        {"tap 1e39 0", "a number out of range: \"1e39\""},
+        {"drag 0 0 0 -inf", "a number out of range: \"-inf\""},
+        // A key is named exactly in the events, which are UTF-8.
+        {"set \xff\xfe int 3", "a key must be UTF-8 text: \"\\ufffd\\ufffd\""},
+        {"get co\xc0\xafin int", "a key must be UTF-8 text: \"co\\ufffd\\ufffdin\""},
+        // Only the start of a long word is quoted.
+        {"sing-a-song-of-sixpence-a-pocket-full-of-rye-four-and-twenty-blackbirds",
+         "unknown command \"sing-a-song-of-sixpence-a-pocket-full-of\"..."},
         {"key", "usage: key NAME"},
         {"back now", "usage: back"},
         {"dump all", "usage: dump"},
@@ -280,6 +299,95 @@ TEST(ScriptRunnerTest, ABadLineStopsTheRunWithItsNumber) {
         EXPECT_EQ(run.out.find("after"), std::string::npos) << "nothing after the line runs";
         EXPECT_EQ(linesOf(run.out).size(), 4u) << "only the launch printed, no exit";
     }
+}
+
+/// A script source that fails to read after `good` bytes, as a disk or a directory does.
+class FailingBuffer final : public std::streambuf {
+public:
+    explicit FailingBuffer(std::string good) : m_good(std::move(good)) {
+        setg(m_good.data(), m_good.data(), m_good.data() + m_good.size());
+    }
+
+protected:
+    int_type underflow() override { throw std::ios_base::failure("read error"); }
+
+private:
+    std::string m_good;
+};
+
+TEST(ScriptRunnerTest, AnUnreadableOrEndlessScriptIsAnErrorOfItsLine) {
+    // A read error is not the end of the script.
+    {
+        FailingBuffer buffer("wait 0.1\nwait 0.1\n");
+        std::istream in(&buffer);
+        TestEngine t(testing::TempDir());
+        TestApplication app(t.engine, true);
+        sp::ScriptRunner runner({t.engine, app, t.log, t.store, t.platform, nullptr, {}});
+        std::ostringstream err;
+        EXPECT_EQ(runner.run(in, err), 2);
+        EXPECT_EQ(err.str(), "sugarplum: script:3: the script cannot be read\n");
+        EXPECT_EQ(t.out.str().find("\"exit\""), std::string::npos);
+    }
+    // A line without end (a device, a binary file) stops at the bound, and is not quoted.
+    for (const std::string& endless : {std::string(100000, 'x'), std::string(100000, '\0'),
+                                       "wait " + std::string(5000, '1') + "\n"}) {
+        const ScriptRun run = runScript("wait 0.1\n" + endless);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err, "sugarplum: script:2: a line longer than 4096 bytes\n");
+    }
+    // At the bound, a line still runs.
+    const ScriptRun longest = runScript("key " + std::string(4092, 'k') + "\n");
+    EXPECT_EQ(longest.status, 0) << longest.err;
+}
+
+// Whatever bytes a script holds, every line printed is JSON in UTF-8.
+TEST(ScriptRunnerTest, EveryEventIsUtf8WhateverTheScriptHolds) {
+    const ScriptRun run = runScript("key \xff\xfe\xc3\n"
+                                    "key caf\xc3\xa9\n"
+                                    "key \xed\xa0\x80\x01\n"
+                                    "set caf\xc3\xa9 int 3\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> lines = linesOf(run.out);
+    for (const std::string& line : lines) {
+        EXPECT_TRUE(sp::isUtf8(line)) << line;
+        EXPECT_NO_THROW(Json::parse(line)) << line;
+    }
+    const auto has = [&](const std::string& wanted) {
+        return std::find(lines.begin(), lines.end(), wanted) != lines.end();
+    };
+    EXPECT_TRUE(has(
+        R"({"t":0.000,"ev":"log","priority":"info","tag":"test","text":"key \ufffd\ufffd\ufffd"})"));
+    EXPECT_TRUE(has(R"({"t":0.000,"ev":"log","priority":"info","tag":"test","text":"key café"})"));
+    EXPECT_TRUE(has(
+        R"({"t":0.000,"ev":"log","priority":"info","tag":"test","text":"key \ufffd\ufffd\ufffd\u0001"})"));
+    EXPECT_TRUE(has(R"({"t":0.000,"ev":"store","key":"café","type":"int","value":3})"));
+}
+
+/// A screenshooter whose file cannot be written.
+struct FullDiskScreenshooter final : sp::Screenshooter {
+    bool capture(sp::Director&, const std::string&, std::string& error) override {
+        error = "No space left on device";
+        return false;
+    }
+};
+
+TEST(ScriptRunnerTest, AScreenshotThatCannotBeWrittenIsLoggedNotReported) {
+    TestEngine t(testing::TempDir());
+    TestApplication app(t.engine, true);
+    FullDiskScreenshooter shooter;
+    sp::ScriptRunner runner({t.engine, app, t.log, t.store, t.platform, &shooter, {}});
+    std::istringstream in("screenshot shot.png\nset after int 1\n");
+    std::ostringstream err;
+    EXPECT_EQ(runner.run(in, err), 0);
+    EXPECT_EQ(err.str(), "");
+    const std::string out = t.out.str();
+    EXPECT_EQ(out.find("\"ev\":\"screenshot\""), std::string::npos);
+    EXPECT_NE(
+        out.find(
+            R"("ev":"log","priority":"error","tag":"screenshot","text":"cannot write \"shot.png\": No space left on device")"),
+        std::string::npos)
+        << out;
+    EXPECT_NE(out.find("\"after\""), std::string::npos);
 }
 
 TEST(ScriptRunnerTest, AGameThatCannotStartGivesStatusOne) {
