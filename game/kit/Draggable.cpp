@@ -42,6 +42,7 @@ bool DragBoard::touchBegan(sp::Vec2 point) {
         }
         m_layer.playEffect("m_select.mp3");
         item->m_held = true;
+        item->m_delivered = false;
         m_layer.setInputLock(true);
         sp::Sprite* sprite = item->m_sprite;
         sprite->stopAllActions();
@@ -63,7 +64,8 @@ void DragBoard::touchMoved(sp::Vec2 point) {
             continue;
         }
         item->m_sprite->setPosition(point + item->m_def.fingerOffset);
-        if (item->m_def.delivery == DraggableDef::Delivery::OnMove && item->dropsAt(point)) {
+        if (item->m_def.delivery == DraggableDef::Delivery::OnMove && !item->m_delivered &&
+            item->dropsAt(point)) {
             deliver(*item);
         }
         return;
@@ -85,7 +87,10 @@ void DragBoard::touchEnded(sp::Vec2 point) {
 }
 
 void DragBoard::deliver(Draggable& item) {
-    item.m_held = false;
+    item.m_delivered = true;
+    if (!item.m_def.heldThroughDelivery) {
+        item.m_held = false;
+    }
     if (item.m_def.doneOnDelivery) {
         item.m_done = true;
     }

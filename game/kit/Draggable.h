@@ -40,6 +40,9 @@ struct DraggableDef {
     /// Whether the hit rectangle is the bounding box at build; otherwise the item cannot be
     /// picked until `takeHitRect` (an item that slides in first).
     bool hitRectAtBuild = true;
+    /// Whether an on-move delivery leaves the item following the finger until its step lets it
+    /// go (`letGo`); a release before that still sends it home (the lighter at the candle).
+    bool heldThroughDelivery = false;
 };
 
 /// An item the child drags: its sprite, home, hit rectangle, drop rectangle and held and done
@@ -59,6 +62,8 @@ public:
     /// Takes the sprite's bounding box as it stands now as the hit rectangle.
     void takeHitRect();
     void setDropRect(sp::Rect rect) { m_dropRect = rect; }
+    /// Stops it following the finger; the finger's lift then does nothing to it.
+    void letGo() { m_held = false; }
 
     /// Whether a touch beginning at `point` may pick it, the scene's input lock aside.
     bool canPick(sp::Vec2 point) const;
@@ -82,6 +87,8 @@ private:
     const Draggable* m_predecessor;
     DraggableDef m_def;
     bool m_held = false;
+    /// Delivered since it was picked: a hold through the delivery delivers once.
+    bool m_delivered = false;
     bool m_done = false;
 };
 

@@ -5,6 +5,7 @@
 #include "game/support/Harness.h"
 #include "games/Play1.h"
 #include "games/Play3.h"
+#include "games/Play7.h"
 #include "menus/Home.h"
 #include "menus/Play2.h"
 #include "menus/Selection1.h"
@@ -25,6 +26,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <string>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -163,7 +165,8 @@ TEST(Assets, EveryPictureAndEffectTheScenesLoadIsThere) {
     const sugarplum::SceneFactory scenes[] = {
         &sugarplum::SplashScene::createScene, &sugarplum::Home::createScene,
         &sugarplum::Selection1::createScene,  &sugarplum::Play1::createScene,
-        &sugarplum::Play2::createScene,       &sugarplum::Play3::createScene};
+        &sugarplum::Play2::createScene,       &sugarplum::Play3::createScene,
+        &sugarplum::Play7::createScene};
     for (auto factory : scenes) {
         sptest::Harness h;
         auto scene = factory(h.engine());
@@ -239,6 +242,14 @@ const SizeRule kSizes[] = {
     {"p3_cut_1.png", kFinger, kFinger, kAny, kAny},
     {"p3_cut_2.png", kFinger, kFinger, kAny, kAny},
     {"p3_cut_3.png", kFinger, kFinger, kAny, kAny},
+    {"p7_bg.jpg", 1096, 640, 1096, 640},
+    {"p7_obj_1.png", kFinger, kFinger, kAny, kAny},
+    {"p7_obj_2.png", kFinger, kFinger, kAny, kAny},
+    {"p7_obj_3.png", kFinger, kFinger, kAny, kAny},
+    {"p7_obj_4.png", kFinger, kFinger, kAny, kAny},
+    {"p7_obj_5.png", kFinger, kFinger, kAny, kAny},
+    {"p7_obj_6.png", kFinger, kFinger, kAny, kAny},
+    {"p7_obj_7.png", kFinger, kFinger, kAny, kAny},
 };
 
 } // namespace
@@ -460,5 +471,61 @@ TEST(Assets, LoudnessMeterAgreesWithTheStandardsReferenceTone) {
         const Loudness l = measureLoudness(x);
         EXPECT_NEAR(l.lufs, -9.03 + 10 * std::log10(std::min(seconds, 0.4) / 0.4), 0.1) << seconds;
         EXPECT_NEAR(l.peakDb, 20 * std::log10(0.5), 0.01);
+    }
+}
+
+namespace {
+
+/// The alpha channel of a picture, row by row; empty when it does not load.
+struct AlphaMask {
+    int w = 0, h = 0;
+    std::vector<unsigned char> alpha;
+};
+
+AlphaMask alphaOf(const std::string& name) {
+    AlphaMask mask;
+    SDL_Surface* loaded = IMG_Load((kAssets / name).string().c_str());
+    if (!loaded) {
+        return mask;
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba) {
+        return mask;
+    }
+    mask.w = rgba->w;
+    mask.h = rgba->h;
+    for (int y = 0; y < rgba->h; ++y) {
+        const auto* row = static_cast<const unsigned char*>(rgba->pixels) + y * rgba->pitch;
+        for (int x = 0; x < rgba->w; ++x) {
+            mask.alpha.push_back(row[4 * x + 3]);
+        }
+    }
+    SDL_FreeSurface(rgba);
+    return mask;
+}
+
+} // namespace
+
+TEST(Assets, EachPlacedObjectCoversItsShadeExactly) {
+    SdlLibraries sdl;
+    std::vector<std::string> objects;
+    for (int n = 1; n <= 7; ++n) {
+        objects.push_back("p7_obj_" + std::to_string(n));
+    }
+    for (const std::string& object : objects) {
+        const AlphaMask placed = alphaOf(object + ".png");
+        const AlphaMask shade = alphaOf(object + "_shade.png");
+        ASSERT_GT(placed.w, 0) << object;
+        ASSERT_EQ(placed.w, shade.w) << object;
+        ASSERT_EQ(placed.h, shade.h) << object;
+        // Nothing of the shade shows beside the placed object, and the shade marks all of it.
+        int peeking = 0, unmarked = 0;
+        for (std::size_t i = 0; i < placed.alpha.size(); ++i) {
+            peeking += shade.alpha[i] > 0 && placed.alpha[i] + 8 < shade.alpha[i];
+            unmarked += placed.alpha[i] > 64 && shade.alpha[i] == 0;
+        }
+        EXPECT_EQ(peeking, 0) << object;
+        EXPECT_EQ(unmarked, 0) << object;
     }
 }

@@ -15,7 +15,8 @@ using namespace sugarplum;
 
 // The variations the soup does not use (it is tested whole in Play3Test): delivery where the
 // finger lifts, a quicker way back that keeps the sounds, a home moved later, a hit rectangle
-// taken on arrival and a done flag set by the step.
+// taken on arrival, a done flag set by the step and an item that stays in the finger after its
+// delivery.
 
 namespace {
 
@@ -133,4 +134,36 @@ TEST_F(Board, AnItemWithoutHitRectangleOrWithItsDoneFlagLeftToItsStepWaits) {
     down({400, 200});
     EXPECT_TRUE(second.held());
     EXPECT_EQ(h.events("sound").size(), 2u);
+}
+
+TEST_F(Board, AnItemHeldThroughItsDeliveryFollowsTheFingerUntilItsStepLetsGo) {
+    const DraggableDef held{.returnSec = 0.5, .heldThroughDelivery = true};
+    Draggable& item = add(layer->first, nullptr, held);
+    down({200, 200});
+    move({800, 200});
+    move({600, 200});
+    move({810, 210});
+    EXPECT_EQ(calls, std::vector<std::string>{"delivered"}) << "delivered once per hold";
+    EXPECT_EQ(layer->first->position(), (sp::Vec2{810, 210}));
+    item.letGo();
+    move({500, 500});
+    up({500, 500});
+    h.tick(Harness::frames(1.0));
+    EXPECT_EQ(layer->first->position(), (sp::Vec2{810, 210})) << "the step has it now";
+    EXPECT_EQ(calls.size(), 1u);
+    EXPECT_TRUE(layer->isInputLocked());
+
+    // Lifted before the step lets go, it goes home; done, it is not picked again.
+    layer->setInputLock(false);
+    Draggable& other = add(layer->second, nullptr, held);
+    down({400, 200});
+    move({800, 150});
+    up({800, 150});
+    EXPECT_FALSE(other.held());
+    h.tick(Harness::frames(0.5));
+    EXPECT_EQ(layer->second->position(), (sp::Vec2{400, 200}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"delivered", "delivered", "returned"}));
+    EXPECT_FALSE(layer->isInputLocked());
+    down({400, 200});
+    EXPECT_FALSE(other.held());
 }

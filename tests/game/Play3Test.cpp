@@ -1,5 +1,6 @@
 #include "games/Play3.h"
 #include "game/support/GameRun.h"
+#include "game/support/Script.h"
 
 #include <gtest/gtest.h>
 
@@ -7,18 +8,18 @@
 #include <string>
 #include <vector>
 
+using sptest::at;
 using sptest::GameRun;
 using sptest::Json;
 using sptest::nodeWithImage;
+using sptest::Point;
 using sptest::runGame;
+using sptest::Script;
 
 namespace {
 
 constexpr double kFrame = sptest::kFrameSec;
 
-struct Point {
-    double x, y;
-};
 // Points each of which touches one item only (the bottles and the pieces overlap).
 constexpr Point kWater{138, 200}, kSauce{220, 220}, kMeat{338, 175}, kSalt{423, 175},
     kBeans{708, 200};
@@ -31,50 +32,21 @@ bool inPot(Point p) {
     return p.x >= 465 && p.x <= 671 && p.y >= 125 && p.y <= 255;
 }
 
-std::string at(Point p) {
-    return std::to_string(p.x) + " " + std::to_string(p.y);
+/// Drags from `from` to the middle of the pot in ten steps, one frame each; returns the time
+/// of the first step whose point is in the pot, where the item is delivered.
+double dragToPot(Script& script, Point from) {
+    constexpr int kSteps = 10;
+    double delivered = -1;
+    for (int k = 1; k <= kSteps && delivered < 0; ++k) {
+        const Point p{from.x + (kPot.x - from.x) * k / kSteps,
+                      from.y + (kPot.y - from.y) * k / kSteps};
+        if (inPot(p)) {
+            delivered = script.now() + (k - 1) * kFrame;
+        }
+    }
+    script.drag(from, kPot, kSteps);
+    return delivered;
 }
-
-/// A script that keeps count of the game clock, from `startSec` on.
-class Script {
-public:
-    explicit Script(double startSec = 0) : m_frame(static_cast<int>(std::lround(startSec * 60))) {}
-
-    double now() const { return m_frame / 60.0; }
-    void line(const std::string& text) { m_text += text + "\n"; }
-    void waitUntil(double t) {
-        const int target = static_cast<int>(std::lround(t * 60));
-        if (target > m_frame) {
-            line("frames " + std::to_string(target - m_frame));
-            m_frame = target;
-        }
-    }
-    void dumpAt(double t) {
-        waitUntil(t);
-        line("dump");
-    }
-    /// Drags from `from` to the middle of the pot in ten steps, one frame each; returns the
-    /// time of the first step whose point is in the pot, where the item is delivered.
-    double dragToPot(Point from) {
-        constexpr int kSteps = 10;
-        double delivered = -1;
-        for (int k = 1; k <= kSteps && delivered < 0; ++k) {
-            const Point p{from.x + (kPot.x - from.x) * k / kSteps,
-                          from.y + (kPot.y - from.y) * k / kSteps};
-            if (inPot(p)) {
-                delivered = now() + (k - 1) * kFrame;
-            }
-        }
-        line("drag " + at(from) + " " + at(kPot) + " " + std::to_string(kSteps));
-        m_frame += kSteps;
-        return delivered;
-    }
-    const std::string& text() const { return m_text; }
-
-private:
-    int m_frame;
-    std::string m_text;
-};
 
 /// One step of the soup, its times counted from its delivery.
 struct Step {
@@ -103,7 +75,7 @@ struct Played {
 Played playSoup(Script& script, std::size_t steps = kSteps.size()) {
     Played played;
     for (std::size_t i = 0; i < steps; ++i) {
-        const double delivered = script.dragToPot(kSteps[i].from);
+        const double delivered = dragToPot(script, kSteps[i].from);
         played.deliveries.push_back(delivered);
         script.waitUntil(delivered + kSteps[i].readySec + 0.1);
     }
@@ -479,7 +451,7 @@ TEST(Play3, APickDuringAnotherPiecesWayBackIsIgnored) {
 TEST(Play3, AnItemPickedWhileItsGreyLiftsIsFullyColoured) {
     Script script;
     script.waitUntil(0.5);
-    const double delivered = script.dragToPot(kWater);
+    const double delivered = dragToPot(script, kWater);
     // The sauce bottle's grey starts lifting when the water's step ends, 4.0 s after delivery.
     script.waitUntil(delivered + 4.0 + 3 * kFrame);
     script.line("down " + at(kSauce));

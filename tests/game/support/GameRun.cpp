@@ -12,6 +12,7 @@
 #include "sdl/Backend.h"
 #include "services/ImageHeaderLoader.h"
 #include "services/MemorySettingsStore.h"
+#include "services/SettingsStore.h"
 #include "services/SqliteSettingsStore.h"
 #include "services/TextMeasurer.h"
 
@@ -33,9 +34,14 @@ GameRun runGame(const std::string& script, const GameRunOptions& options) {
                                     sp::sdl::makeTextMeasurer(), &sugarplum::startUp,
                                     &sp::sdl::makeScreenshooter);
         std::function<void()> afterLaunch;
-        if (options.startScene) {
+        if (options.startScene || !options.storedInts.empty()) {
             afterLaunch = [&] {
-                session.engine().director().runWithScene(options.startScene(session.engine()));
+                for (const auto& [key, value] : options.storedInts) {
+                    session.engine().store().setInt(key, value);
+                }
+                if (options.startScene) {
+                    session.engine().director().runWithScene(options.startScene(session.engine()));
+                }
             };
         }
         std::istringstream in(script);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sp {
@@ -22,6 +23,9 @@ struct GameRunOptions {
     std::string assetsDir;
     /// A scene class to run right after the launch instead of the splash (its static factory).
     std::unique_ptr<sp::Scene> (*startScene)(sp::Engine&) = nullptr;
+    /// Int values written into the store right after the launch, before the start scene is
+    /// built (what an earlier visit, or a hand-edited store, left behind).
+    std::vector<std::pair<std::string, int>> storedInts;
 };
 
 /// What a headless run of the real game printed.

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cmath>
+#include <string>
+
+namespace sptest {
+
+/// A point in design coordinates, as scripts name them.
+struct Point {
+    double x, y;
+};
+
+/// "X Y", as a script line takes a point.
+inline std::string at(Point p) {
+    return std::to_string(p.x) + " " + std::to_string(p.y);
+}
+
+/// A runner script that keeps count of the game clock, from `startSec` on, so a test can say
+/// when each line happens.
+class Script {
+public:
+    explicit Script(double startSec = 0) : m_frame(static_cast<int>(std::lround(startSec * 60))) {}
+
+    double now() const { return m_frame / 60.0; }
+    void line(const std::string& text) { m_text += text + "\n"; }
+    void waitUntil(double t) {
+        const int target = static_cast<int>(std::lround(t * 60));
+        if (target > m_frame) {
+            line("frames " + std::to_string(target - m_frame));
+            m_frame = target;
+        }
+    }
+    void dumpAt(double t) {
+        waitUntil(t);
+        line("dump");
+    }
+    /// A drag from `from` to `to` in `steps` moves, one frame after each; the finger lifts at
+    /// `to` when the last frame has run.
+    void drag(Point from, Point to, int steps = 10) {
+        line("drag " + at(from) + " " + at(to) + " " + std::to_string(steps));
+        m_frame += steps;
+    }
+    const std::string& text() const { return m_text; }
+
+private:
+    int m_frame;
+    std::string m_text;
+};
+
+} // namespace sptest
