@@ -41,7 +41,7 @@ HeadlessSession::~HeadlessSession() {
 int HeadlessSession::run(std::istream& script, std::ostream& err,
                          std::function<void()> afterLaunch) {
     ScriptRunner runner({*m_engine, *m_app, m_events, *m_store, m_platform, m_screenshooter.get(),
-                         std::move(afterLaunch)});
+                         std::move(afterLaunch), m_rawStore.get()});
     return runner.run(script, err);
 }
 

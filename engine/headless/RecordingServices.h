@@ -37,6 +37,8 @@ public:
     void sendMessage(const std::string& text) override;
     void endApplication(int status) override;
     int randomInt() override { return m_random.next(); }
+    /// Starts the random source again from `seed`.
+    void reseed(std::uint32_t seed) { m_random = UniformRandom(seed); }
 
     /// The status the game ended with, once it has.
     std::optional<int> exitStatus() const { return m_exitStatus; }

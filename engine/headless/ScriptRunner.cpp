@@ -14,6 +14,7 @@
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <istream>
 #include <ostream>
 #include <sstream>
@@ -113,6 +114,36 @@ void ScriptRunner::runFrames(long long count) {
     for (long long i = 0; i < count && !m_host.platform.exitStatus(); ++i) {
         director.tick();
     }
+}
+
+std::string ScriptRunner::setValue(const std::vector<std::string>& w, SettingsStore& store) {
+    const std::string& key = w[1];
+    const std::string& type = w[2];
+    // Events name the key exactly, and they are UTF-8.
+    if (!isUtf8(key)) {
+        return "a key must be UTF-8 text: " + quoted(key);
+    }
+    if (type == "int") {
+        long long v = 0;
+        if (!parseInt(w[3], v) || v < INT32_MIN || v > INT32_MAX) {
+            return "not a 32-bit int: " + quoted(w[3]);
+        }
+        store.setInt(key, static_cast<int>(v));
+    } else if (type == "float") {
+        double v = 0;
+        if (auto e = parseNumber(w[3], v); !e.empty()) {
+            return e;
+        }
+        store.setFloat(key, static_cast<float>(v));
+    } else if (type == "bool") {
+        if (w[3] != "true" && w[3] != "false" && w[3] != "1" && w[3] != "0") {
+            return "not a bool (true, false, 1 or 0): " + quoted(w[3]);
+        }
+        store.setBool(key, w[3] == "true" || w[3] == "1");
+    } else {
+        return "unknown type " + quoted(type) + " (int, float or bool)";
+    }
+    return {};
 }
 
 std::string ScriptRunner::execute(const std::string& line, bool& quit) {
@@ -225,11 +256,15 @@ std::string ScriptRunner::execute(const std::string& line, bool& quit) {
         f.boolean("transition", engine.director().isTransitioning());
         f.raw("nodes", running ? dumpNodes(*running) : "[]");
         m_host.events.emit("dump", f);
-    } else if (cmd == "get" || cmd == "set") {
-        const bool isSet = cmd == "set";
-        if (auto e = isSet ? arity(3, 3, "set KEY int|float|bool VALUE")
-                           : arity(2, 2, "get KEY int|float|bool");
-            !e.empty()) {
+    } else if (cmd == "seed") {
+        return "seed goes before any other command";
+    } else if (cmd == "set") {
+        if (auto e = arity(3, 3, "set KEY int|float|bool VALUE"); !e.empty()) {
+            return e;
+        }
+        return setValue(w, m_host.store);
+    } else if (cmd == "get") {
+        if (auto e = arity(2, 2, "get KEY int|float|bool"); !e.empty()) {
             return e;
         }
         const std::string& key = w[1];
@@ -242,34 +277,11 @@ std::string ScriptRunner::execute(const std::string& line, bool& quit) {
         JsonFields f;
         f.str("key", key).str("type", type);
         if (type == "int") {
-            long long v = 0;
-            if (isSet) {
-                if (!parseInt(w[3], v) || v < INT32_MIN || v > INT32_MAX) {
-                    return "not a 32-bit int: " + quoted(w[3]);
-                }
-                store.setInt(key, static_cast<int>(v));
-            } else {
-                m_host.events.emit("value", f.integer("value", store.getInt(key, 0)));
-            }
+            m_host.events.emit("value", f.integer("value", store.getInt(key, 0)));
         } else if (type == "float") {
-            double v = 0;
-            if (isSet) {
-                if (auto e = parseNumber(w[3], v); !e.empty()) {
-                    return e;
-                }
-                store.setFloat(key, static_cast<float>(v));
-            } else {
-                m_host.events.emit("value", f.num("value", store.getFloat(key, 0.0f)));
-            }
+            m_host.events.emit("value", f.num("value", store.getFloat(key, 0.0f)));
         } else if (type == "bool") {
-            if (isSet) {
-                if (w[3] != "true" && w[3] != "false" && w[3] != "1" && w[3] != "0") {
-                    return "not a bool (true, false, 1 or 0): " + quoted(w[3]);
-                }
-                store.setBool(key, w[3] == "true" || w[3] == "1");
-            } else {
-                m_host.events.emit("value", f.boolean("value", store.getBool(key, false)));
-            }
+            m_host.events.emit("value", f.boolean("value", store.getBool(key, false)));
         } else {
             return "unknown type " + quoted(type) + " (int, float or bool)";
         }
@@ -305,14 +317,21 @@ std::string ScriptRunner::execute(const std::string& line, bool& quit) {
     return {};
 }
 
-int ScriptRunner::run(std::istream& script, std::ostream& err) {
+bool ScriptRunner::launch(std::ostream& err) {
     if (!m_host.app.applicationDidFinishLaunching()) {
         err << "sugarplum: the game could not start\n";
-        return 1;
+        return false;
     }
     if (m_host.afterLaunch) {
         m_host.afterLaunch();
     }
+    return true;
+}
+
+int ScriptRunner::run(std::istream& script, std::ostream& err) {
+    // A script that starts with `seed` holds the launch back until its first command other than
+    // `set`: those lines are what the store held when a recorded session began.
+    enum class Stage { First, HeldBack, Launched } stage = Stage::First;
     std::string line;
     for (long long number = 1;; ++number) {
         const LineRead read = readLine(script, line);
@@ -334,6 +353,35 @@ int ScriptRunner::run(std::istream& script, std::ostream& err) {
         if (first == std::string::npos || line[first] == '#') {
             continue;
         }
+        if (stage != Stage::Launched) {
+            std::string error;
+            const std::vector<std::string> w = splitWords(line);
+            if (stage == Stage::First && w[0] == "seed") {
+                long long seed = 0;
+                if (w.size() != 2 || !parseInt(w[1], seed) || seed < 0 || seed > UINT32_MAX) {
+                    error = "usage: seed N (a whole number from 0 to 4294967295)";
+                } else {
+                    m_host.platform.reseed(static_cast<std::uint32_t>(seed));
+                    stage = Stage::HeldBack;
+                    continue;
+                }
+            } else if (stage == Stage::HeldBack && w[0] == "set") {
+                error = w.size() != 4
+                            ? "usage: set KEY int|float|bool VALUE"
+                            : setValue(w, m_host.launchStore ? *m_host.launchStore : m_host.store);
+                if (error.empty()) {
+                    continue;
+                }
+            }
+            if (!error.empty()) {
+                err << "sugarplum: script:" << number << ": " << error << "\n";
+                return 2;
+            }
+            if (!launch(err)) {
+                return 1;
+            }
+            stage = Stage::Launched;
+        }
         bool quit = false;
         const std::string error = execute(line, quit);
         if (!error.empty()) {
@@ -346,6 +394,9 @@ int ScriptRunner::run(std::istream& script, std::ostream& err) {
         if (quit) {
             break;
         }
+    }
+    if (stage != Stage::Launched && !launch(err)) {
+        return 1;
     }
     m_host.platform.endApplication(0);
     return 0;

@@ -3,6 +3,7 @@
 #include <functional>
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 namespace sp {
 
@@ -25,11 +26,15 @@ struct ScriptHost {
     Screenshooter* screenshooter = nullptr;
     /// Runs right after the launch, before the first command (tests start a scene there).
     std::function<void()> afterLaunch;
+    /// The store under `store`, which the `set` lines before a held-back launch fill without
+    /// reporting; null: they go through `store`.
+    SettingsStore* launchStore = nullptr;
 };
 
 /// Runs a script of commands on the game (one a line; see the runner's contract): launches
 /// the game at time 0, then carries out each command, advancing the virtual clock only through
-/// `wait`, `frames` and `drag`.
+/// `wait`, `frames` and `drag`. A script that starts with `seed N` (a recorded session) seeds the
+/// random source and fills the store from the `set` lines after it before the launch.
 class ScriptRunner {
 public:
     explicit ScriptRunner(ScriptHost host) : m_host(host) {}
@@ -45,6 +50,9 @@ public:
 private:
     /// Carries out one command; returns an error text, empty on success.
     std::string execute(const std::string& line, bool& quit);
+    /// Writes one `set` line's value into `store`; returns an error text, empty on success.
+    std::string setValue(const std::vector<std::string>& words, SettingsStore& store);
+    bool launch(std::ostream& err);
     void runFrames(long long count);
 
     ScriptHost m_host;

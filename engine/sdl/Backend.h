@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +25,13 @@ struct WindowOptions {
     /// Where the player's input is written as a script; empty: not recorded.
     std::string recordPath;
     bool stats = false;
+    /// Debug lines (every message to the platform side, for one) go to standard error too.
+    bool verbose = false;
+    /// Opens links in place of the desktop's URL handler (tests); unset: the desktop's.
+    std::function<void(const std::string& link)> openLink;
+    /// Where the script runner's events of what the game does in the window go, so a session
+    /// can be set beside its replay (tests); null: nowhere.
+    std::ostream* events = nullptr;
 };
 
 /// Creates the game's application object once the engine exists (the start-up hook).

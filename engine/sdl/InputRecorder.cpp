@@ -1,6 +1,8 @@
 #include "sdl/InputRecorder.h"
 
+#include <cmath>
 #include <cstdio>
+#include <type_traits>
 
 namespace sp::sdl {
 
@@ -29,6 +31,50 @@ std::string InputRecorder::waitLine(std::uint64_t frames) {
         s.pop_back();
     }
     return "wait " + s;
+}
+
+std::string InputRecorder::setLine(const StoredValue& stored) {
+    const bool oneWord = !stored.key.empty() && stored.key[0] != '#' &&
+                         stored.key.find_first_of(" \t\r\n") == std::string::npos;
+    if (!oneWord) {
+        return {};
+    }
+    return std::visit(
+        [&](auto v) -> std::string {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, bool>) {
+                return "set " + stored.key + " bool " + (v ? "true" : "false");
+            } else if constexpr (std::is_same_v<T, int>) {
+                return "set " + stored.key + " int " + std::to_string(v);
+            } else {
+                if (!std::isfinite(v)) {
+                    return {};
+                }
+                // Nine significant digits bring every float back bit for bit.
+                char text[32];
+                std::snprintf(text, sizeof text, "%.9g", static_cast<double>(v));
+                return "set " + stored.key + " float " + text;
+            }
+        },
+        stored.value);
+}
+
+std::vector<std::string> InputRecorder::writeLaunch(std::uint32_t seed,
+                                                    const std::vector<StoredValue>& contents) {
+    std::vector<std::string> unwritable;
+    if (!m_out) {
+        return unwritable;
+    }
+    m_out << "seed " << seed << '\n';
+    for (const StoredValue& stored : contents) {
+        if (const std::string line = setLine(stored); !line.empty()) {
+            m_out << line << '\n';
+        } else {
+            unwritable.push_back(stored.key);
+        }
+    }
+    m_out.flush();
+    return unwritable;
 }
 
 void InputRecorder::waitUntil(std::uint64_t frame) {

@@ -1,6 +1,10 @@
 #include "sdl/WindowPlatform.h"
 
+#include "headless/EventLog.h"
+
 #include <SDL.h>
+
+#include <utility>
 
 namespace sp::sdl {
 
@@ -17,8 +21,27 @@ std::string WindowPlatform::desktopUrl(const std::string& url) {
 }
 
 void WindowPlatform::openUrl(const std::string& url) {
+    if (m_events) {
+        m_events->emit("url", JsonFields().str("url", url));
+    }
+    if (m_gated) {
+        m_asked = url;
+        return;
+    }
+    openNow(url);
+}
+
+std::optional<std::string> WindowPlatform::takeAskedLink() {
+    return std::exchange(m_asked, std::nullopt);
+}
+
+void WindowPlatform::openNow(const std::string& url) {
     const std::string link = desktopUrl(url);
     log(LogPriority::Info, "platform", "opening " + link);
+    if (m_opener) {
+        m_opener(link);
+        return;
+    }
     // SDL hands the link to the desktop's handler directly; no shell ever sees it.
     if (SDL_OpenURL(link.c_str()) != 0) {
         log(LogPriority::Warn, "platform",
@@ -26,7 +49,17 @@ void WindowPlatform::openUrl(const std::string& url) {
     }
 }
 
+void WindowPlatform::startAdsClient() {
+    // The desktop has no ads client to start.
+    if (m_events) {
+        m_events->emit("ads_start");
+    }
+}
+
 void WindowPlatform::sendMessage(const std::string& text) {
+    if (m_events) {
+        m_events->emit("message", JsonFields().str("text", text));
+    }
     // The desktop has no platform side to receive it.
     log(LogPriority::Debug, "platform", "message: " + text);
 }

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
@@ -503,6 +504,17 @@ int SqliteSettingsStore::bindAndStep(const std::string& key, const Value& value)
 
 void SqliteSettingsStore::logError(const std::string& text) {
     m_logger.log(LogPriority::Error, kTag, text);
+}
+
+std::vector<StoredValue> SqliteSettingsStore::contents() const {
+    std::vector<StoredValue> all;
+    all.reserve(m_values.size());
+    for (const auto& [key, value] : m_values) {
+        all.push_back({key, value});
+    }
+    std::sort(all.begin(), all.end(),
+              [](const StoredValue& a, const StoredValue& b) { return a.key < b.key; });
+    return all;
 }
 
 } // namespace sp

@@ -2,6 +2,7 @@
 
 #include "base/Log.h"
 #include "services/SettingsStore.h"
+#include "services/StoredValue.h"
 
 #include <filesystem>
 #include <set>
@@ -46,6 +47,9 @@ public:
     bool setInt(const std::string& key, int value) override { return write(key, value); }
     bool setFloat(const std::string& key, float value) override { return write(key, value); }
     bool setBool(const std::string& key, bool value) override { return write(key, value); }
+
+    /// Every value held now, by key in byte order.
+    std::vector<StoredValue> contents() const;
 
     /// False when no file could be used and the values live in memory only.
     bool isPersistent() const { return m_db != nullptr; }

@@ -29,11 +29,37 @@ struct Options {
     std::string assets;
     std::string record;
     bool stats = false;
+    bool verbose = false;
 };
 
 constexpr const char* kUsage =
     "usage: sugarplum [--headless] [--script FILE|-] [--store PATH] [--seed N]\n"
-    "                 [--assets DIR] [--record FILE] [--stats]\n";
+    "                 [--assets DIR] [--record FILE] [--stats] [--verbose]\n";
+
+constexpr const char* kHelp =
+    "\n"
+    "Plays Sugarplum in a window, or headless on a virtual clock driven by a script.\n"
+    "\n"
+    "options:\n"
+    "  --headless        no window and no sound: run --script and print what the game does\n"
+    "                    as JSON lines\n"
+    "  --script FILE|-   the script to run headless (- reads standard input)\n"
+    "  --store PATH      the settings store file (window default:\n"
+    "                    $XDG_DATA_HOME/sugarplum/settings.sqlite; headless default: a new\n"
+    "                    store in memory)\n"
+    "  --seed N          seeds the game's random numbers (window default: the clock;\n"
+    "                    headless default: 1)\n"
+    "  --assets DIR      where the built assets are (default: assets beside the binary)\n"
+    "  --record FILE     writes the window session as a script that --headless --script\n"
+    "                    FILE replays\n"
+    "  --stats           shows frames per second and frame time in the window\n"
+    "  --verbose         also prints the debug lines of the log\n"
+    "  -h, --help        shows this text\n"
+    "\n"
+    "in the window:\n"
+    "  F11                    fullscreen on and off\n"
+    "  Escape, Backspace      the back key\n"
+    "  mouse, touch           the left button or one finger is the child's finger\n";
 
 int usageError(const std::string& what) {
     std::cerr << "sugarplum: " << what << "\n" << kUsage;
@@ -57,6 +83,8 @@ std::optional<Options> parse(int argc, char** argv, int& status) {
             o.headless = true;
         } else if (arg == "--stats") {
             o.stats = true;
+        } else if (arg == "--verbose") {
+            o.verbose = true;
         } else if (arg == "--script") {
             if (!value(o.script)) {
                 return std::nullopt;
@@ -85,7 +113,7 @@ std::optional<Options> parse(int argc, char** argv, int& status) {
             }
             o.seed = n;
         } else if (arg == "--help" || arg == "-h") {
-            std::cout << kUsage;
+            std::cout << kUsage << kHelp;
             status = 0;
             return std::nullopt;
         } else {
@@ -164,8 +192,13 @@ int main(int argc, char** argv) {
     if (options->headless) {
         return runHeadless(*options);
     }
-    sp::sdl::WindowOptions window{options->assets, options->store, options->seed, options->record,
-                                  options->stats};
+    sp::sdl::WindowOptions window;
+    window.assetsDir = options->assets;
+    window.storePath = options->store;
+    window.seed = options->seed;
+    window.recordPath = options->record;
+    window.stats = options->stats;
+    window.verbose = options->verbose;
     return sp::sdl::runWindow(window,
                               [](sp::Engine& engine) { return sugarplum::startUp(engine); });
 }

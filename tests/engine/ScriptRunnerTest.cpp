@@ -11,6 +11,7 @@
 #include "scene/Sprite.h"
 #include "services/AudioEngine.h"
 #include "services/Platform.h"
+#include "services/UniformRandom.h"
 
 #include <gtest/gtest.h>
 
@@ -395,6 +396,75 @@ TEST(ScriptRunnerTest, AGameThatCannotStartGivesStatusOne) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "sugarplum: the game could not start\n");
     EXPECT_EQ(run.out, "");
+}
+
+/// Launches by logging what it starts from: its first random number and the stored coins.
+class StartingPointApp final : public sp::Application {
+public:
+    explicit StartingPointApp(sp::Engine& engine) : m_engine(engine) {}
+    bool applicationDidFinishLaunching() override {
+        m_engine.platform().log(sp::LogPriority::Info, "launch",
+                                std::to_string(m_engine.platform().randomInt()) + " " +
+                                    std::to_string(m_engine.store().getInt("coins", 0)));
+        return true;
+    }
+    void applicationDidEnterBackground() override {}
+    void applicationWillEnterForeground() override {}
+
+private:
+    sp::Engine& m_engine;
+};
+
+ScriptRun runFromStartingPoint(const std::string& script) {
+    TestEngine t;
+    StartingPointApp app(t.engine);
+    sp::ScriptRunner runner(
+        {t.engine, app, t.log, t.store, t.platform, nullptr, {}, &t.memoryStore});
+    std::istringstream in(script);
+    std::ostringstream err;
+    const int status = runner.run(in, err);
+    return {status, t.out.str(), err.str()};
+}
+
+TEST(ScriptRunnerTest, ASeedLineSeedsAndFillsTheStoreBeforeTheLaunchQuietly) {
+    const std::string seven = std::to_string(sp::UniformRandom(7).next());
+    const ScriptRun recorded =
+        runFromStartingPoint("# recorded\nseed 7\nset coins int 40\nset f float 0.5\n\nwait 1\n"
+                             "set coins int 41\n");
+    ASSERT_EQ(recorded.status, 0) << recorded.err;
+    EXPECT_EQ(linesOf(recorded.out),
+              (std::vector<std::string>{
+                  R"({"t":0.000,"ev":"log","priority":"info","tag":"launch","text":")" + seven +
+                      R"( 40"})",
+                  R"({"t":1.000,"ev":"store","key":"coins","type":"int","value":41})",
+                  R"({"t":1.000,"ev":"exit","status":0})"}));
+    // Only a first line holds the launch back: without it `set` runs after the launch, as ever.
+    const ScriptRun plain = runFromStartingPoint("set coins int 40\n");
+    EXPECT_EQ(linesOf(plain.out).front(),
+              R"({"t":0.000,"ev":"log","priority":"info","tag":"launch","text":")" +
+                  std::to_string(sp::UniformRandom(1).next()) + R"( 0"})");
+    // A script of nothing but its starting point still launches.
+    EXPECT_EQ(linesOf(runFromStartingPoint("seed 7\nset coins int 3\n").out).size(), 2u);
+
+    struct Case {
+        const char* script;
+        const char* error;
+    };
+    const Case bad[] = {
+        {"seed\n", "script:1: usage: seed N (a whole number from 0 to 4294967295)"},
+        {"seed -1\n", "script:1: usage: seed N (a whole number from 0 to 4294967295)"},
+        {"seed 4294967296\n", "script:1: usage: seed N (a whole number from 0 to 4294967295)"},
+        {"seed 1\nset coins int many\n", "script:2: not a 32-bit int: \"many\""},
+        {"seed 1\nset coins\n", "script:2: usage: set KEY int|float|bool VALUE"},
+        {"wait 1\nseed 3\n", "script:2: seed goes before any other command"},
+        {"seed 1\nwait 1\nseed 3\n", "script:3: seed goes before any other command"},
+    };
+    for (const Case& c : bad) {
+        SCOPED_TRACE(c.script);
+        const ScriptRun run = runFromStartingPoint(c.script);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err, std::string("sugarplum: ") + c.error + "\n");
+    }
 }
 
 TEST(ScriptRunnerTest, WaitRoundsToTheNearestFrame) {

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <vector>
 
@@ -39,6 +40,19 @@ TEST(InputRecorderTest, WaitLinesRoundBackToTheirFrameCount) {
         const double seconds = std::stod(InputRecorder::waitLine(frames).substr(5));
         EXPECT_EQ(ScriptRunner::framesFor(seconds), static_cast<long long>(frames)) << frames;
     }
+}
+
+TEST(InputRecorderTest, StoredValuesBecomeSetLinesThatReadBackExactly) {
+    EXPECT_EQ(InputRecorder::setLine({"coin", 40}), "set coin int 40");
+    EXPECT_EQ(InputRecorder::setLine({"neckles1", true}), "set neckles1 bool true");
+    EXPECT_EQ(InputRecorder::setLine({"x", -2147483647 - 1}), "set x int -2147483648");
+    EXPECT_EQ(InputRecorder::setLine({"dx", 0.1f}), "set dx float 0.100000001");
+    EXPECT_EQ(std::stof(InputRecorder::setLine({"dx", 1e-30f}).substr(13)), 1e-30f);
+    // No script line carries these; the recorder names them instead.
+    EXPECT_EQ(InputRecorder::setLine({"two words", 1}), "");
+    EXPECT_EQ(InputRecorder::setLine({"#note", 1}), "");
+    EXPECT_EQ(InputRecorder::setLine({"", 1}), "");
+    EXPECT_EQ(InputRecorder::setLine({"big", std::numeric_limits<float>::infinity()}), "");
 }
 
 TEST(InputRecorderTest, WritesEventsWithWaitsBetweenThemAsItGoes) {

@@ -31,6 +31,19 @@ TEST(WindowPlatformTest, EndKeepsTheFirstStatusAndRandomFollowsTheSeed) {
     }
 }
 
+TEST(WindowPlatformTest, DebugLinesReachTheTerminalOnlyWhenAskedFor) {
+    auto printed = [](LogPriority least) {
+        WindowPlatform platform(1, least);
+        testing::internal::CaptureStderr();
+        platform.sendMessage("cacheSlot3");
+        platform.log(LogPriority::Info, "render", "drawing");
+        return testing::internal::GetCapturedStderr();
+    };
+    EXPECT_EQ(printed(LogPriority::Info), "sugarplum info [render] drawing\n");
+    EXPECT_EQ(printed(LogPriority::Debug),
+              "sugarplum debug [platform] message: cacheSlot3\nsugarplum info [render] drawing\n");
+}
+
 /// Sets an environment variable for one scope.
 class EnvVar {
 public:

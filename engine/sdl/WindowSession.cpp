@@ -1,0 +1,348 @@
+#include "sdl/WindowSession.h"
+
+#include "headless/EventLog.h"
+#include "headless/RecordingServices.h"
+#include "runtime/Application.h"
+#include "runtime/Engine.h"
+#include "sdl/InputRecorder.h"
+#include "sdl/MixerAudio.h"
+#include "sdl/SdlRenderer.h"
+#include "sdl/SdlTextMeasurer.h"
+#include "sdl/UserDataPath.h"
+#include "sdl/WindowInput.h"
+#include "sdl/WindowPlatform.h"
+#include "services/AssetResolver.h"
+#include "services/ImageHeaderLoader.h"
+#include "services/SqliteSettingsStore.h"
+
+#include <chrono>
+#include <vector>
+
+namespace sp::sdl {
+
+namespace {
+
+constexpr int kWindowWidth = 1096;
+constexpr int kWindowHeight = 640;
+
+/// SDL's video subsystem, the window and its renderer, released in the right order.
+struct WindowHandles {
+    bool sdl = false;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    bool vsync = false;
+
+    ~WindowHandles() {
+        if (renderer) {
+            SDL_DestroyRenderer(renderer);
+        }
+        if (window) {
+            SDL_DestroyWindow(window);
+        }
+        if (sdl) {
+            SDL_Quit();
+        }
+    }
+
+    /// Returns an error text, empty on success.
+    std::string open() {
+        // Fingers arrive as finger events; the mouse events SDL derives from them are skipped.
+        SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            return std::string("cannot start SDL video: ") + SDL_GetError();
+        }
+        sdl = true;
+        window = SDL_CreateWindow("Sugarplum", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  kWindowWidth, kWindowHeight,
+                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!window) {
+            return std::string("cannot open a window: ") + SDL_GetError();
+        }
+        renderer =
+            SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (!renderer) {
+            renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        }
+        if (!renderer) {
+            return std::string("cannot make a renderer: ") + SDL_GetError();
+        }
+        SDL_RendererInfo info{};
+        SDL_GetRendererInfo(renderer, &info);
+        vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        return {};
+    }
+};
+
+std::uint32_t clockSeed() {
+    return static_cast<std::uint32_t>(std::chrono::system_clock::now().time_since_epoch().count() &
+                                      0xffffffffu);
+}
+
+void toggleFullscreen(SDL_Window* window) {
+    const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+double secondsNow() {
+    static const double tick = 1.0 / static_cast<double>(SDL_GetPerformanceFrequency());
+    return static_cast<double>(SDL_GetPerformanceCounter()) * tick;
+}
+
+/// Frames per second and the time each frame's work took, averaged over about a second.
+class StatsMeter {
+public:
+    void frameDone(double workSec, double nowSec) {
+        ++m_frames;
+        m_work += workSec;
+        if (m_start < 0) {
+            m_start = nowSec;
+        }
+        if (nowSec - m_start >= 1.0) {
+            m_shown.framesPerSecond = m_frames / (nowSec - m_start);
+            m_shown.frameTimeMs = 1000.0 * m_work / m_frames;
+            m_frames = 0;
+            m_work = 0;
+            m_start = nowSec;
+        }
+    }
+    const FrameStats& shown() const { return m_shown; }
+
+private:
+    FrameStats m_shown;
+    int m_frames = 0;
+    double m_work = 0;
+    double m_start = -1;
+};
+
+/// Plays through one audio engine and reports to another.
+class TeeAudio final : public AudioEngine {
+public:
+    TeeAudio(AudioEngine& played, AudioEngine& reported) : m_played(played), m_reported(reported) {}
+    void playEffect(const std::string& file, bool loop, float pitch, float pan,
+                    float gain) override {
+        m_played.playEffect(file, loop, pitch, pan, gain);
+        m_reported.playEffect(file, loop, pitch, pan, gain);
+    }
+    void stopAllEffects() override {
+        m_played.stopAllEffects();
+        m_reported.stopAllEffects();
+    }
+    void playBackgroundMusic(const std::string& file, bool loop) override {
+        m_played.playBackgroundMusic(file, loop);
+        m_reported.playBackgroundMusic(file, loop);
+    }
+    void stopBackgroundMusic() override {
+        m_played.stopBackgroundMusic();
+        m_reported.stopBackgroundMusic();
+    }
+
+private:
+    AudioEngine& m_played;
+    AudioEngine& m_reported;
+};
+
+/// The runner's events of a window session: what the game plays, stores and changes.
+struct SessionEvents {
+    SessionEvents(std::ostream& out, std::function<double()> clock, AudioEngine& audio,
+                  SettingsStore& store)
+        : log(out, std::move(clock)), recordedAudio(log), audio(audio, recordedAudio),
+          store(store, log), observer(log) {}
+    EventLog log;
+    RecordingAudio recordedAudio;
+    TeeAudio audio;
+    RecordingStore store;
+    RecordingDirectorObserver observer;
+};
+
+} // namespace
+
+struct WindowSession::Parts {
+    explicit Parts(const WindowOptions& options)
+        : options(options), seed(options.seed.value_or(clockSeed())),
+          platform(seed, options.verbose ? LogPriority::Debug : LogPriority::Info) {}
+
+    /// Returns an error text, empty once the game runs.
+    std::string start(const StartUp& startUp);
+    void pumpEvents(bool& quit);
+    void runFrame();
+
+    WindowOptions options;
+    std::uint32_t seed;
+    WindowPlatform platform;
+    WindowHandles handles;
+    std::unique_ptr<AssetResolver> assets;
+    std::unique_ptr<MixerAudio> audio;
+    std::unique_ptr<SdlTextMeasurer> text;
+    ImageHeaderLoader images;
+    std::unique_ptr<SdlRenderer> drawer;
+    std::unique_ptr<SqliteSettingsStore> store;
+    std::unique_ptr<SessionEvents> events;
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<Application> app;
+    std::optional<InputRecorder> recorder;
+    WindowInput input{{kWindowWidth, kWindowHeight}};
+    StatsMeter meter;
+    std::vector<InputEvent> queue;
+    bool presented = false;
+};
+
+std::string WindowSession::Parts::start(const StartUp& startUp) {
+    if (std::string error = handles.open(); !error.empty()) {
+        return error;
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(handles.renderer, &info);
+    platform.log(LogPriority::Info, "render",
+                 std::string("drawing with SDL's ") + info.name + " renderer" +
+                     (handles.vsync ? ", paced by the display" : ""));
+
+    assets = std::make_unique<AssetResolver>(options.assetsDir, platform);
+    audio = std::make_unique<MixerAudio>(*assets, platform);
+    text = std::make_unique<SdlTextMeasurer>(platform);
+    // Presented by the session rather than by the drawer, so the overlay's frame time leaves
+    // out the wait for the display.
+    drawer = std::make_unique<SdlRenderer>(
+        handles.renderer, *assets, platform,
+        SdlRendererOptions{
+            .designSize = {kWindowWidth, kWindowHeight}, .present = false, .smooth = {}});
+    store = std::make_unique<SqliteSettingsStore>(
+        options.storePath.empty() ? defaultStorePath() : std::filesystem::path(options.storePath),
+        platform);
+    AudioEngine* gameAudio = audio.get();
+    SettingsStore* gameStore = store.get();
+    if (options.events) {
+        events = std::make_unique<SessionEvents>(
+            *options.events, [this] { return engine ? engine->director().time() : 0.0; }, *audio,
+            *store);
+        platform.setEvents(&events->log);
+        gameAudio = &events->audio;
+        gameStore = &events->store;
+    }
+    platform.setOpener(options.openLink);
+    engine = std::make_unique<Engine>(
+        EngineServices{*gameAudio, *gameStore, platform, images, *text}, options.assetsDir);
+    if (events) {
+        engine->director().setObserver(&events->observer);
+    }
+    // The drawer outlives the engine, whose last scenes may release textures as it goes.
+    engine->textures().setReleaseListener(
+        [this](const std::string& name) { drawer->releaseTexture(name); });
+
+    if (!options.recordPath.empty()) {
+        recorder.emplace(options.recordPath);
+        if (!recorder->isOpen()) {
+            platform.log(LogPriority::Error, "record",
+                         "cannot write the recording " + options.recordPath);
+            recorder.reset();
+        } else {
+            // What the game starts from, so that the script alone replays the session.
+            for (const std::string& key : recorder->writeLaunch(seed, store->contents())) {
+                platform.log(LogPriority::Warn, "record",
+                             "the stored value " + key + " cannot be written into a script");
+            }
+        }
+    }
+
+    app = startUp(*engine);
+    if (!app || !app->applicationDidFinishLaunching()) {
+        return "the game could not start";
+    }
+    Director& director = engine->director();
+    // The game's launch switches the overlay off; the command line has the last word.
+    director.setDisplayStats(options.stats);
+
+    input = WindowInput(director.designSize());
+    int width = kWindowWidth, height = kWindowHeight;
+    SDL_GetWindowSize(handles.window, &width, &height);
+    input.setWindowSize(width, height);
+    return {};
+}
+
+void WindowSession::Parts::pumpEvents(bool& quit) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT) {
+            quit = true;
+        } else if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F11 &&
+                   !e.key.repeat) {
+            toggleFullscreen(handles.window);
+        }
+        input.translate(e, queue);
+    }
+}
+
+void WindowSession::Parts::runFrame() {
+    Director& director = engine->director();
+    // Input reaches the game before the frame, as the script runner delivers it.
+    for (const InputEvent& event : queue) {
+        if (recorder) {
+            recorder->record(event, director.frame());
+        }
+        deliver(event, *engine, *app);
+        if (platform.exitStatus()) {
+            break;
+        }
+    }
+    queue.clear();
+    if (!platform.exitStatus()) {
+        director.tick();
+    }
+}
+
+WindowSession::WindowSession(const WindowOptions& options, const StartUp& startUp)
+    : m_parts(std::make_unique<Parts>(options)) {
+    m_error = m_parts->start(startUp);
+}
+
+WindowSession::~WindowSession() = default;
+
+std::optional<int> WindowSession::step(int frames) {
+    Parts& p = *m_parts;
+    bool quit = false;
+    p.pumpEvents(quit);
+    if (quit) {
+        return 0;
+    }
+    const double start = secondsNow();
+    for (int i = 0; i < frames && !p.platform.exitStatus(); ++i) {
+        p.runFrame();
+    }
+    Director& director = p.engine->director();
+    if (p.recorder) {
+        p.recorder->reachFrame(director.frame());
+    }
+    if (auto status = p.platform.exitStatus()) {
+        return status;
+    }
+    p.presented = false;
+    if (frames > 0 && !p.input.isBackground()) {
+        director.draw(*p.drawer, &p.meter.shown());
+        const double drawn = secondsNow();
+        p.meter.frameDone(drawn - start, drawn);
+        SDL_RenderPresent(p.handles.renderer);
+        p.presented = true;
+    }
+    return std::nullopt;
+}
+
+bool WindowSession::waitedForDisplay() const {
+    return m_parts->presented && m_parts->handles.vsync;
+}
+
+Engine& WindowSession::engine() {
+    return *m_parts->engine;
+}
+
+WindowPlatform& WindowSession::platform() {
+    return m_parts->platform;
+}
+
+SDL_Window* WindowSession::window() {
+    return m_parts->handles.window;
+}
+
+SDL_Renderer* WindowSession::renderer() {
+    return m_parts->handles.renderer;
+}
+
+} // namespace sp::sdl
