@@ -3,6 +3,7 @@
 #include "action/Actions.h"
 #include "kit/Animations.h"
 #include "kit/MyClass.h"
+#include "kit/Pouring.h"
 #include "menus/Play2.h"
 #include "runtime/Engine.h"
 #include "scene/Label.h"
@@ -133,7 +134,7 @@ void Play3::makeDraggable() {
     m_salt = &m_drag.add(m_saltShaker, m_potRect, m_meat);
     m_salt->onDelivered = [this] {
         pour(
-            *m_salt,
+            m_saltShaker,
             {{458, 320},
              120,
              1.5,
@@ -151,19 +152,19 @@ void Play3::makeDraggable() {
 
     m_beans = &m_drag.add(m_beansJar, m_potRect, m_salt);
     m_beans->onDelivered = [this] {
-        pour(*m_beans, {{478, 330},
-                        100,
-                        1.0,
-                        [this] {
-                            m_beansFalling->setVisible(true);
-                            m_beansFalling->runAction(moveBy(1.0, {0, -100}));
-                        },
-                        [this] { coinReward(); },
-                        [this] {
-                            m_beansFalling->setVisible(false);
-                            highlightNextStep(*this, {m_cutPieceSprites[0], m_cutPieceSprites[1],
-                                                      m_cutPieceSprites[2]});
-                        }});
+        pour(m_beansJar, {{478, 330},
+                          100,
+                          1.0,
+                          [this] {
+                              m_beansFalling->setVisible(true);
+                              m_beansFalling->runAction(moveBy(1.0, {0, -100}));
+                          },
+                          [this] { coinReward(); },
+                          [this] {
+                              m_beansFalling->setVisible(false);
+                              highlightNextStep(*this, {m_cutPieceSprites[0], m_cutPieceSprites[1],
+                                                        m_cutPieceSprites[2]});
+                          }});
     };
     m_beans->onReturned = [this] { MyClass::ScaleTo(m_beansJar); };
 
@@ -186,17 +187,17 @@ Draggable& Play3::addBottle(sp::Sprite* bottle, sp::Sprite* lid, const Draggable
         lid->setVisible(false);
         lid->stopAllActions();
     };
-    item.onDelivered = [this, &item, pourPoint, endOfStep] {
-        pour(item, {pourPoint, 100, 1.0,
-                    [this] {
-                        playEffect("m_falling.mp3");
-                        m_shower->resetSystem();
-                    },
-                    [this] {
-                        m_shower->stopSystem();
-                        coinReward();
-                    },
-                    endOfStep});
+    item.onDelivered = [this, bottle, pourPoint, endOfStep] {
+        pour(bottle, {pourPoint, 100, 1.0,
+                      [this] {
+                          playEffect("m_falling.mp3");
+                          m_shower->resetSystem();
+                      },
+                      [this] {
+                          m_shower->stopSystem();
+                          coinReward();
+                      },
+                      endOfStep});
     };
     // Back home, a bottle pulses with its cap, the water too, though it did not at first.
     item.onReturned = [bottle, lid] {
@@ -218,13 +219,6 @@ void Play3::onTouchMoved(const sp::Touch& touch) {
 
 void Play3::onTouchEnded(const sp::Touch& touch) {
     m_drag.touchEnded(touch.location);
-}
-
-void Play3::pour(Draggable& item, Pouring step) {
-    item.sprite()->runAction(sequence(moveTo(1.0, step.pourPoint), rotateBy(0.5, step.tiltDeg),
-                                      call(step.startOfPouring), delay(step.pourSec),
-                                      call(step.endOfPouring), rotateBy(0.5, -step.tiltDeg),
-                                      moveBy(1.0, kOffToTheRight), call(step.endOfStep)));
 }
 
 void Play3::drop(Draggable& item, double sinkSec, double spinDelaySec, std::function<void()> end) {

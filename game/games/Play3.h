@@ -42,16 +42,6 @@ private:
     void buildOverlays();
     void makeDraggable();
 
-    /// A bottle, the shaker or the jar: to the pot, tilt, pour, tilt back, off to the right.
-    struct Pouring {
-        sp::Vec2 pourPoint;
-        float tiltDeg;
-        double pourSec;
-        std::function<void()> startOfPouring;
-        std::function<void()> endOfPouring;
-        std::function<void()> endOfStep;
-    };
-    void pour(Draggable& item, Pouring step);
     /// The water or the sauce bottle with its cap: poured with the shower and "m_falling.mp3".
     Draggable& addBottle(sp::Sprite* bottle, sp::Sprite* lid, const Draggable* predecessor,
                          sp::Vec2 pourPoint, std::function<void()> endOfStep);

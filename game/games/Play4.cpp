@@ -1,9 +1,310 @@
 #include "games/Play4.h"
 
+#include "action/Actions.h"
+#include "kit/Animations.h"
+#include "kit/MyClass.h"
+#include "kit/Pouring.h"
+#include "menus/Play2.h"
+#include "runtime/Engine.h"
+#include "scene/Label.h"
+#include "scene/ParticleSystem.h"
+#include "scene/Sprite.h"
+
+#include <string>
+
 namespace sugarplum {
+
+using namespace sp::act;
+
+namespace {
+
+/// Where each step pays: over the pan.
+constexpr sp::Vec2 kRewardSpot{548, 190};
+constexpr sp::Vec2 kInPan{523, 185};
+/// The pan shrinks onto the cooker at the back while the chicken fries.
+constexpr sp::Vec2 kPanOnCooker{553, 385};
+constexpr sp::Vec2 kChickenOnCooker{543, 385};
+constexpr float kOnCookerScale = 0.4f;
+/// Where the pan comes back with the fried chicken, beside the burger.
+constexpr sp::Vec2 kPanReturned{798, 190};
+constexpr sp::Vec2 kChickenReturned{773, 185};
+/// The sliding ingredients come from this far right of where they stop.
+constexpr sp::Vec2 kSlide{-500, 0};
+constexpr sp::Vec2 kOffToTheRight{700, 0};
+
+} // namespace
 
 std::unique_ptr<sp::Scene> Play4::createScene(sp::Engine& engine) {
     return createSceneWith<Play4>(engine);
+}
+
+bool Play4::build() {
+    m_completion.build(
+        *this, {.playAgain = &Play4::createScene, .next = &Play2::createScene, .resetKey = {}},
+        [this](sp::MenuButton* sender) { levelComplete(sender); },
+        [this](sp::MenuButton* sender) { MenuCloseCallback(sender); });
+    buildKitchen();
+    buildBurgerLayers();
+    buildOverlays();
+    makeDraggable();
+    return true;
+}
+
+void Play4::buildKitchen() {
+    const sp::Vec2 offScreen = m_arrivalPosition - kSlide;
+    addSprite("p4_bg.jpg", {548, 320}, -1);
+    addSprite("p3_table.png", {548, 320}, 0);
+    m_pan = addSprite("p4_pan.png", {548, 190}, 0);
+    m_burgerPlate = addSprite("p4_burger_plate.png", {498, 160}, 0);
+    m_burgerPlate->setVisible(false);
+    m_bottomBun = addSprite("p4_burger_bottom.png", m_burgerPosition, 0);
+    m_bottomBun->setVisible(false);
+    m_topBunSprite = addSprite("p4_burger_top.png", offScreen, 1);
+    m_panOil = addSprite("p4_pan_oil.png", {548, 190}, 0);
+    m_panOil->setScale(0.0f);
+    // The stream hangs from its top edge and grows downward into the pan.
+    m_oilStream = addSprite("p4_oil_falling.png", {528, 300}, 0);
+    m_oilStream->setAnchor({0.5f, 1.0f});
+    m_oilStream->setScaleY(0.0f);
+    // Only the oil is ready at first; the chicken waits greyed on its plate.
+    m_oilBottle = addSprite("p4_oil.png", {348, 190}, 0);
+    MyClass::ScaleTo(m_oilBottle);
+    m_materialPlate = addSprite("p4_material_plate.png", {748, 160}, 0);
+    MyClass::TintTo(m_materialPlate);
+    m_chickenPiece = addSprite("p4_pan_chicken_1.png", {748, 170}, 0);
+    MyClass::TintTo(m_chickenPiece);
+}
+
+void Play4::buildBurgerLayers() {
+    // Drawn in this order, so the layers stack from the bun up.
+    const sp::Vec2 offScreen = m_arrivalPosition - kSlide;
+    m_lettuceSprite = addSprite("p4_burger_lettuce.png", offScreen, 0);
+    m_burgerMeat = addSprite("p4_burger_meat.png", m_burgerPosition, 0);
+    m_burgerMeat->setVisible(false);
+    auto addStream = [this](const std::string& file) {
+        sp::Sprite* stream = addSprite(file, {501, 310}, 0);
+        stream->setAnchor({0.5f, 1.0f});
+        stream->setScaleY(0.0f);
+        return stream;
+    };
+    auto addSauce = [this](const std::string& file) {
+        sp::Sprite* sauce = addSprite(file, m_burgerPosition, 0);
+        sauce->setScale(0.0f);
+        return sauce;
+    };
+    m_mayonnaiseStream = addStream("p4_mayonese_falling.png");
+    m_burgerMayonnaise = addSauce("p4_burger_mayonese.png");
+    m_mayonnaiseBottle = addSprite("p4_mayonese.png", offScreen, 0);
+    m_ketchupStream = addStream("p4_ketchup_falling.png");
+    m_burgerKetchup = addSauce("p4_burger_ketchup.png");
+    m_ketchupBottle = addSprite("p4_ketchup.png", offScreen, 0);
+    m_saladSprite = addSprite("p4_burger_salad.png", offScreen, 0);
+}
+
+void Play4::buildOverlays() {
+    // Shown only while the chicken fries.
+    m_countdownLabel =
+        addChild(sp::Label::create(engine(), {std::to_string(m_countdown), "f_MYRIADPROREGULAR.ttf",
+                                              32, sp::Color{255, 0, 0}}),
+                 12);
+    m_countdownLabel->setPosition({948, 370});
+    m_countdownLabel->setVisible(false);
+    m_coins.build(*this, {.platePosition = m_coinPlatePosition, .font = m_coinFont});
+    // Built as in the other cooking games, though nothing starts it.
+    auto* coinParticles = addChild(sp::ParticleSystem::create(engine(), "p_coin.plist"), 50);
+    coinParticles->setPosition({548, 320});
+    m_sparkle = addChild(sp::ParticleSystem::create(engine(), "p_done.plist"), 50);
+    m_sparkle->setPosition({548, 320});
+    m_completion.buildBurst();
+}
+
+void Play4::makeDraggable() {
+    m_panRect = Animations::rectSize(m_pan, 0, 0, 0, 0);
+    m_plateRect = Animations::rectSize(m_burgerPlate, 0, 0, 0, 0);
+
+    // The oil is done, and the chicken may be picked, only once the bottle has left.
+    m_oil = &m_drag.add(m_oilBottle, m_panRect, nullptr, {.doneOnDelivery = false});
+    m_oil->onDelivered = [this] { pourOil(); };
+
+    // Raw, the chicken goes to the pan; fried (its target is the plate then), to the burger.
+    m_chicken = &m_drag.add(m_chickenPiece, m_panRect, m_oil, {.doneOnDelivery = false});
+    m_chicken->onDelivered = [this] {
+        if (m_fried) {
+            putChickenOnBurger();
+        } else {
+            fry();
+        }
+    };
+
+    m_lettuce = &addSlidingIngredient(m_lettuceSprite);
+    m_lettuce->onDelivered = [this] {
+        layOnBurger(*m_lettuce,
+                    [this] { runAction(sequence(delay(1.0), call([this] { returnPan(); }))); });
+    };
+    m_mayonnaise = &addSlidingIngredient(m_mayonnaiseBottle);
+    m_ketchup = &addSlidingIngredient(m_ketchupBottle);
+    m_salad = &addSlidingIngredient(m_saladSprite);
+    m_topBun = &addSlidingIngredient(m_topBunSprite);
+    m_mayonnaise->onDelivered = [this] {
+        squeeze(m_mayonnaiseBottle, m_mayonnaiseStream, m_burgerMayonnaise, *m_ketchup);
+    };
+    m_ketchup->onDelivered = [this] {
+        squeeze(m_ketchupBottle, m_ketchupStream, m_burgerKetchup, *m_salad);
+    };
+    m_salad->onDelivered = [this] { layOnBurger(*m_salad, [this] { slideIn(*m_topBun); }); };
+    // The burger is finished: input stays locked, only the done button is left.
+    m_topBun->onDelivered = [this] {
+        layOnBurger(*m_topBun, [this] { m_completion.showDoneButton(); });
+    };
+
+    for (Draggable* item :
+         {m_oil, m_chicken, m_lettuce, m_mayonnaise, m_ketchup, m_salad, m_topBun}) {
+        item->onReturned = [item] { MyClass::ScaleTo(item->sprite()); };
+    }
+}
+
+Draggable& Play4::addSlidingIngredient(sp::Sprite* sprite) {
+    Draggable& item = m_drag.add(sprite, m_plateRect, nullptr, {.hitRectAtBuild = false});
+    item.setHome(m_arrivalPosition);
+    return item;
+}
+
+bool Play4::onTouchBegan(const sp::Touch& touch) {
+    m_drag.touchBegan(touch.location);
+    return true;
+}
+
+void Play4::onTouchMoved(const sp::Touch& touch) {
+    m_drag.touchMoved(touch.location);
+}
+
+void Play4::onTouchEnded(const sp::Touch& touch) {
+    m_drag.touchEnded(touch.location);
+}
+
+void Play4::pourOil() {
+    pourWithStream(m_oilBottle, {593, 290}, -70, "m_falling.mp3", m_oilStream, m_panOil, [this] {
+        m_oil->setDone(true);
+        highlightNextStep(*this, {m_chickenPiece});
+        MyClass::TintOut(m_materialPlate);
+    });
+}
+
+void Play4::pourWithStream(sp::Sprite* bottle, sp::Vec2 pourPoint, float tiltDeg,
+                           const std::string& sound, sp::Sprite* stream, sp::Sprite* filled,
+                           std::function<void()> endOfStep) {
+    pour(bottle, {pourPoint, tiltDeg, 2.0,
+                  [this, sound, stream, filled] {
+                      playEffect(sound, true);
+                      // The stream grows down from its top, then what it pours into grows.
+                      stream->runAction(sequence(scaleTo(1.0, 1.0f, 1.0f), call([filled] {
+                                                     filled->runAction(scaleTo(1.0, 1.0f));
+                                                 })));
+                  },
+                  [this, stream] {
+                      stopAllEffects(); // ends the pouring loop
+                      stream->setScaleY(0.0f);
+                      coinReward();
+                  },
+                  std::move(endOfStep)});
+}
+
+void Play4::fry() {
+    m_chickenPiece->runAction(sequence(moveTo(1.0, kInPan), call([this] { coinReward(); }),
+                                       delay(1.0), call([this] { startFrying(); }), delay(5.0),
+                                       call([this] { slideIn(*m_lettuce); })));
+    m_materialPlate->runAction(sequence(delay(1.0), moveBy(1.0, kOffToTheRight)));
+}
+
+void Play4::startFrying() {
+    for (sp::Sprite* part : {m_pan, m_panOil}) {
+        part->setScale(kOnCookerScale);
+        part->setPosition(kPanOnCooker);
+    }
+    m_chickenPiece->setScale(kOnCookerScale);
+    m_chickenPiece->setPosition(kChickenOnCooker);
+    playEffect("m_clock.mp3", true);
+    // A timer, not an action: timers run first in a frame, so the frying ends (and stops the
+    // clock) before the lettuce arrives in that same frame, and its chime is heard.
+    m_countdownLabel->schedule([this](float) { tick(); }, 1.0f);
+}
+
+void Play4::tick() {
+    --m_countdown;
+    m_countdownLabel->setText(std::to_string(m_countdown));
+    m_countdownLabel->setVisible(true);
+    if (m_countdown > 0) {
+        return;
+    }
+    m_countdownLabel->unscheduleAll();
+    stopAllEffects(); // ends the clock
+    m_countdownLabel->setVisible(false);
+    Animations::changetexture(m_chickenPiece, "p4_pan_chicken_2.png");
+    m_chicken->setDone(true);
+    m_fried = true;
+    m_chicken->setDropRect(m_plateRect);
+    m_burgerPlate->setVisible(true);
+    m_bottomBun->setVisible(true);
+}
+
+void Play4::returnPan() {
+    playEffect("m_adjust.mp3");
+    m_pan->setScale(1.0f);
+    m_pan->setPosition(kPanReturned);
+    m_chickenPiece->setScale(1.0f);
+    m_chickenPiece->setPosition(kChickenReturned);
+    m_panOil->setScale(0.0f);
+    m_chicken->setHome(kChickenReturned);
+    m_chicken->takeHitRect();
+    MyClass::ScaleTo(m_chickenPiece);
+    m_chicken->setDone(false);
+    setInputLock(false);
+}
+
+void Play4::putChickenOnBurger() {
+    m_chicken->setDone(true);
+    m_chickenPiece->runAction(sequence(moveTo(1.0, m_burgerPosition), call([this] {
+                                           m_chickenPiece->setVisible(false);
+                                           m_burgerMeat->setVisible(true);
+                                           coinReward();
+                                           slideIn(*m_mayonnaise);
+                                       })));
+    m_pan->runAction(sequence(delay(1.0), moveBy(1.0, kOffToTheRight)));
+}
+
+void Play4::squeeze(sp::Sprite* bottle, sp::Sprite* stream, sp::Sprite* layer, Draggable& next) {
+    pourWithStream(bottle, {498, 320}, -180, "m_ketchup.mp3", stream, layer,
+                   [this, &next] { slideIn(next); });
+}
+
+void Play4::layOnBurger(Draggable& item, std::function<void()> then) {
+    item.sprite()->runAction(sequence(moveTo(1.0, m_burgerPosition), call([this, then] {
+                                          coinReward();
+                                          then();
+                                      })));
+}
+
+void Play4::slideIn(Draggable& item) {
+    item.sprite()->runAction(sequence(moveBy(1.0, kSlide), call([this, &item] {
+                                          playEffect("m_adjust.mp3");
+                                          item.takeHitRect();
+                                          MyClass::ScaleTo(item.sprite());
+                                          setInputLock(false);
+                                      })));
+}
+
+void Play4::coinReward() {
+    rewardStep(m_sparkle, kRewardSpot, m_coins);
+}
+
+void Play4::MenuCloseCallback(sp::MenuButton* sender) {
+    if (m_completion.isDoneButton(sender)) {
+        m_completion.complete();
+    }
+}
+
+void Play4::levelComplete(sp::MenuButton* sender) {
+    m_completion.onPanelButton(sender);
 }
 
 } // namespace sugarplum

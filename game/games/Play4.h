@@ -1,12 +1,29 @@
 #pragma once
 
+#include "base/Rect.h"
+#include "base/Vec2.h"
+#include "kit/CoinCounter.h"
+#include "kit/CompletionPanel.h"
+#include "kit/Draggable.h"
 #include "shell/GameLayer.h"
 
+#include <functional>
 #include <memory>
+#include <string>
+
+namespace sp {
+class Label;
+class MenuButton;
+class ParticleSystem;
+class Sprite;
+} // namespace sp
 
 namespace sugarplum {
 
-/// Scene class Play4; its content comes with its activity.
+/// Burger making: oil into the pan, the chicken fried there for six seconds, then a burger
+/// stacked on its bun: lettuce, the fried chicken, mayonnaise, ketchup, salad and the top bun,
+/// each sliding in from the right in turn. Every step earns 2 coins; the done button then
+/// opens the completion panel.
 class Play4 final : public GameLayer {
 public:
     static std::unique_ptr<sp::Scene> createScene(sp::Engine& engine);
@@ -14,7 +31,79 @@ public:
     const char* className() const override { return "Play4"; }
 
 protected:
-    bool build() override { return true; }
+    bool build() override;
+    bool onTouchBegan(const sp::Touch& touch) override;
+    void onTouchMoved(const sp::Touch& touch) override;
+    void onTouchEnded(const sp::Touch& touch) override;
+
+private:
+    void buildKitchen();
+    void buildBurgerLayers();
+    void buildOverlays();
+    void makeDraggable();
+    /// An ingredient that slides in later, to the burger; `onDelivered` is its step.
+    Draggable& addSlidingIngredient(sp::Sprite* sprite);
+
+    void pourOil();
+    void fry();
+    void startFrying();
+    void tick();
+    void returnPan();
+    void putChickenOnBurger();
+    /// The mayonnaise or the ketchup bottle: upside down over the burger, its `stream` and
+    /// then its `layer` growing, then `next` slides in.
+    void squeeze(sp::Sprite* bottle, sp::Sprite* stream, sp::Sprite* layer, Draggable& next);
+    /// A bottle that pours for 2.0 s with `sound` looping: its `stream` grows down from its
+    /// top in 1.0 s, then what it fills grows in 1.0 s; the end of the pour pays.
+    void pourWithStream(sp::Sprite* bottle, sp::Vec2 pourPoint, float tiltDeg,
+                        const std::string& sound, sp::Sprite* stream, sp::Sprite* filled,
+                        std::function<void()> endOfStep);
+    /// The lettuce, the salad and the top bun: onto the burger, with the reward 1.0 s later.
+    void layOnBurger(Draggable& item, std::function<void()> then);
+    void slideIn(Draggable& item);
+    void coinReward();
+
+    void MenuCloseCallback(sp::MenuButton* sender);
+    void levelComplete(sp::MenuButton* sender);
+
+    bool m_fried = false;
+    sp::Rect m_panRect;
+    sp::Rect m_plateRect;
+    sp::Vec2 m_burgerPosition{498, 200};
+    sp::Vec2 m_arrivalPosition{948, 320};
+    int m_countdown = 6;
+
+    CompletionPanel m_completion;
+    CoinCounter m_coins;
+    DragBoard m_drag{*this};
+    Draggable* m_oil = nullptr;
+    Draggable* m_chicken = nullptr;
+    Draggable* m_lettuce = nullptr;
+    Draggable* m_mayonnaise = nullptr;
+    Draggable* m_ketchup = nullptr;
+    Draggable* m_salad = nullptr;
+    Draggable* m_topBun = nullptr;
+
+    sp::Sprite* m_pan = nullptr;
+    sp::Sprite* m_burgerPlate = nullptr;
+    sp::Sprite* m_bottomBun = nullptr;
+    sp::Sprite* m_topBunSprite = nullptr;
+    sp::Sprite* m_panOil = nullptr;
+    sp::Sprite* m_oilStream = nullptr;
+    sp::Sprite* m_oilBottle = nullptr;
+    sp::Sprite* m_materialPlate = nullptr;
+    sp::Sprite* m_chickenPiece = nullptr;
+    sp::Sprite* m_lettuceSprite = nullptr;
+    sp::Sprite* m_burgerMeat = nullptr;
+    sp::Sprite* m_mayonnaiseStream = nullptr;
+    sp::Sprite* m_burgerMayonnaise = nullptr;
+    sp::Sprite* m_mayonnaiseBottle = nullptr;
+    sp::Sprite* m_ketchupStream = nullptr;
+    sp::Sprite* m_burgerKetchup = nullptr;
+    sp::Sprite* m_ketchupBottle = nullptr;
+    sp::Sprite* m_saladSprite = nullptr;
+    sp::Label* m_countdownLabel = nullptr;
+    sp::ParticleSystem* m_sparkle = nullptr;
 };
 
 } // namespace sugarplum

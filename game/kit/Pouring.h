@@ -1,0 +1,31 @@
+#pragma once
+
+#include "base/Vec2.h"
+
+#include <functional>
+
+namespace sp {
+class Node;
+}
+
+namespace sugarplum {
+
+/// How one bottle, shaker or jar of a cooking game pours itself out.
+struct Pouring {
+    /// Where it goes, in 1.0 s, to pour.
+    sp::Vec2 pourPoint;
+    /// How far it tilts, in 0.5 s, positive clockwise; it tilts back as far afterwards.
+    float tiltDeg;
+    /// How long it stays tilted, between the start and the end of the pouring.
+    double pourSec;
+    std::function<void()> startOfPouring;
+    std::function<void()> endOfPouring;
+    /// Once it has left the screen.
+    std::function<void()> endOfStep;
+};
+
+/// The delivery of a pouring item: to the pour point, tilt, pour, tilt back, then off to the
+/// right by 700 in 1.0 s. The step ends 3.0 s plus the pour time after the call.
+void pour(sp::Node* item, Pouring step);
+
+} // namespace sugarplum
