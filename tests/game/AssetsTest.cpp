@@ -5,6 +5,7 @@
 #include "game/support/Harness.h"
 #include "games/Play1.h"
 #include "games/Play3.h"
+#include "games/Play4.h"
 #include "games/Play7.h"
 #include "menus/Home.h"
 #include "menus/Play2.h"
@@ -166,7 +167,7 @@ TEST(Assets, EveryPictureAndEffectTheScenesLoadIsThere) {
         &sugarplum::SplashScene::createScene, &sugarplum::Home::createScene,
         &sugarplum::Selection1::createScene,  &sugarplum::Play1::createScene,
         &sugarplum::Play2::createScene,       &sugarplum::Play3::createScene,
-        &sugarplum::Play7::createScene};
+        &sugarplum::Play4::createScene,       &sugarplum::Play7::createScene};
     for (auto factory : scenes) {
         sptest::Harness h;
         auto scene = factory(h.engine());
@@ -242,6 +243,14 @@ const SizeRule kSizes[] = {
     {"p3_cut_1.png", kFinger, kFinger, kAny, kAny},
     {"p3_cut_2.png", kFinger, kFinger, kAny, kAny},
     {"p3_cut_3.png", kFinger, kFinger, kAny, kAny},
+    {"p4_bg.jpg", 1096, 640, 1096, 640},
+    {"p4_pan.png", kFinger, kFinger, kAny, kAny},
+    {"p4_burger_plate.png", kFinger, kFinger, kAny, kAny},
+    {"p4_oil.png", kFinger, kFinger, kAny, kAny},
+    {"p4_pan_chicken_1.png", kFinger, kFinger, kAny, kAny},
+    {"p4_burger_lettuce.png", kFinger, kFinger, kAny, kAny},
+    {"p4_mayonese.png", kFinger, kFinger, kAny, kAny},
+    {"p4_ketchup.png", kFinger, kFinger, kAny, kAny},
     {"p7_bg.jpg", 1096, 640, 1096, 640},
     {"p7_obj_1.png", kFinger, kFinger, kAny, kAny},
     {"p7_obj_2.png", kFinger, kFinger, kAny, kAny},
@@ -278,6 +287,14 @@ TEST(Assets, PicturesHaveTheSizesTheirLayoutsNeed) {
         {"p3_sauce.png", "p3_sauce_lid.png"},
         {"p3_bowl_back.png", "p3_bowl_front.png"},
         {"p3_utensil_front.png", "p3_utensil_top.png"},
+        {"p4_pan.png", "p4_pan_oil.png"},
+        {"p4_pan_chicken_1.png", "p4_pan_chicken_2.png"},
+        {"p4_burger_bottom.png", "p4_burger_lettuce.png"},
+        {"p4_burger_bottom.png", "p4_burger_meat.png"},
+        {"p4_burger_bottom.png", "p4_burger_mayonese.png"},
+        {"p4_burger_bottom.png", "p4_burger_ketchup.png"},
+        {"p4_burger_bottom.png", "p4_burger_salad.png"},
+        {"p4_burger_bottom.png", "p4_burger_top.png"},
         {"c_home.png", "c_home_p.png"},
         {"c_btn_next.png", "c_btn_next_p.png"},
         {"h_btn_play.png", "h_btn_play_p.png"},

@@ -1,5 +1,6 @@
 #include "games/Play3.h"
 #include "game/support/GameRun.h"
+#include "game/support/RunChecks.h"
 #include "game/support/Script.h"
 
 #include <gtest/gtest.h>
@@ -9,12 +10,15 @@
 #include <vector>
 
 using sptest::at;
+using sptest::coinWrites;
+using sptest::expectNear;
 using sptest::GameRun;
 using sptest::Json;
 using sptest::nodeWithImage;
 using sptest::Point;
 using sptest::runGame;
 using sptest::Script;
+using sptest::timesOf;
 
 namespace {
 
@@ -32,20 +36,9 @@ bool inPot(Point p) {
     return p.x >= 465 && p.x <= 671 && p.y >= 125 && p.y <= 255;
 }
 
-/// Drags from `from` to the middle of the pot in ten steps, one frame each; returns the time
-/// of the first step whose point is in the pot, where the item is delivered.
+/// Drags to the middle of the pot; returns when the item is delivered there.
 double dragToPot(Script& script, Point from) {
-    constexpr int kSteps = 10;
-    double delivered = -1;
-    for (int k = 1; k <= kSteps && delivered < 0; ++k) {
-        const Point p{from.x + (kPot.x - from.x) * k / kSteps,
-                      from.y + (kPot.y - from.y) * k / kSteps};
-        if (inPot(p)) {
-            delivered = script.now() + (k - 1) * kFrame;
-        }
-    }
-    script.drag(from, kPot, kSteps);
-    return delivered;
+    return script.dragInto(from, kPot, inPot);
 }
 
 /// One step of the soup, its times counted from its delivery.
@@ -87,32 +80,6 @@ GameRun runSoup(const Script& script) {
     return sptest::runScene(&sugarplum::Play3::createScene, script.text());
 }
 
-std::vector<double> timesOf(const std::vector<Json>& events) {
-    std::vector<double> times;
-    for (const Json& e : events) {
-        times.push_back(e["t"].num());
-    }
-    return times;
-}
-
-std::vector<double> coinWrites(const GameRun& run, std::vector<double>* values = nullptr) {
-    std::vector<Json> writes = run.all("store", "key", "coin");
-    if (values) {
-        for (const Json& w : writes) {
-            values->push_back(w["value"].num());
-        }
-    }
-    return timesOf(writes);
-}
-
-void expectNear(const std::vector<double>& actual, const std::vector<double>& expected,
-                const std::string& what) {
-    ASSERT_EQ(actual.size(), expected.size()) << what;
-    for (std::size_t i = 0; i < actual.size(); ++i) {
-        EXPECT_NEAR(actual[i], expected[i], kFrame) << what << " #" << i;
-    }
-}
-
 const Json* countdownLabel(const Json& nodes) {
     for (const Json& n : nodes.array()) {
         if (n["kind"].str() == "label" && n["font"].str() == "f_MYRIADPROREGULAR.ttf") {
@@ -127,14 +94,7 @@ const Json* countdownLabel(const Json& nodes) {
 TEST(Play3, TheWholeSoupFromTheKitchenMenu) {
     // Launch, home, the kitchen in the chooser, the soup in the kitchen menu.
     Script script;
-    script.waitUntil(2.5);
-    script.line("tap 608 320");
-    script.waitUntil(3.5);
-    script.line("tap 468 360");
-    script.waitUntil(5.5);
-    script.line("tap 198 270");
-    script.waitUntil(7.5);
-    const double built = 6.5;
+    const double built = script.openDish({198, 270});
     script.dumpAt(7.6);
     const Played played = playSoup(script);
     const double c = played.cookingSec;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 namespace sptest {
@@ -39,6 +40,32 @@ public:
     void drag(Point from, Point to, int steps = 10) {
         line("drag " + at(from) + " " + at(to) + " " + std::to_string(steps));
         m_frame += steps;
+    }
+    /// The same drag; returns the time of its first move whose point `inside` takes (where an
+    /// item is delivered on the move), or -1.
+    double dragInto(Point from, Point to, const std::function<bool(Point)>& inside,
+                    int steps = 10) {
+        double entered = -1;
+        for (int k = 1; k <= steps && entered < 0; ++k) {
+            const Point p{from.x + (to.x - from.x) * k / steps,
+                          from.y + (to.y - from.y) * k / steps};
+            if (inside(p)) {
+                entered = now() + (k - 1) / 60.0;
+            }
+        }
+        drag(from, to, steps);
+        return entered;
+    }
+    /// From the launch through home and the chooser's kitchen to the kitchen menu, where
+    /// `dish` is tapped; returns when the dish's scene is built, its fade still to run.
+    double openDish(Point dish) {
+        waitUntil(2.5);
+        line("tap 608 320");
+        waitUntil(3.5);
+        line("tap 468 360");
+        waitUntil(5.5);
+        line("tap " + at(dish));
+        return 6.5;
     }
     const std::string& text() const { return m_text; }
 

@@ -1,0 +1,33 @@
+#include "game/support/RunChecks.h"
+
+#include <gtest/gtest.h>
+
+namespace sptest {
+
+std::vector<double> timesOf(const std::vector<Json>& events) {
+    std::vector<double> times;
+    for (const Json& e : events) {
+        times.push_back(e["t"].num());
+    }
+    return times;
+}
+
+std::vector<double> coinWrites(const GameRun& run, std::vector<double>* values) {
+    std::vector<Json> writes = run.all("store", "key", "coin");
+    if (values) {
+        for (const Json& w : writes) {
+            values->push_back(w["value"].num());
+        }
+    }
+    return timesOf(writes);
+}
+
+void expectNear(const std::vector<double>& actual, const std::vector<double>& expected,
+                const std::string& what) {
+    ASSERT_EQ(actual.size(), expected.size()) << what;
+    for (std::size_t i = 0; i < actual.size(); ++i) {
+        EXPECT_NEAR(actual[i], expected[i], kFrameSec) << what << " #" << i;
+    }
+}
+
+} // namespace sptest

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "game/support/GameRun.h"
+
+#include <string>
+#include <vector>
+
+namespace sptest {
+
+/// The times of `events`, in order.
+std::vector<double> timesOf(const std::vector<Json>& events);
+/// Times of the writes under "coin", and their values into `values` when given.
+std::vector<double> coinWrites(const GameRun& run, std::vector<double>* values = nullptr);
+/// The same number of times, each within a frame of the expected one.
+void expectNear(const std::vector<double>& actual, const std::vector<double>& expected,
+                const std::string& what);
+
+} // namespace sptest
