@@ -208,19 +208,6 @@ Draggable& Play3::addBottle(sp::Sprite* bottle, sp::Sprite* lid, const Draggable
     return item;
 }
 
-bool Play3::onTouchBegan(const sp::Touch& touch) {
-    m_drag.touchBegan(touch.location);
-    return true;
-}
-
-void Play3::onTouchMoved(const sp::Touch& touch) {
-    m_drag.touchMoved(touch.location);
-}
-
-void Play3::onTouchEnded(const sp::Touch& touch) {
-    m_drag.touchEnded(touch.location);
-}
-
 void Play3::drop(Draggable& item, double sinkSec, double spinDelaySec, std::function<void()> end) {
     sp::Sprite* sprite = item.sprite();
     sprite->runAction(sequence(moveTo(0.5, kAbovePot), call([sprite] {

@@ -4,8 +4,8 @@
 #include "base/Vec2.h"
 #include "kit/CoinCounter.h"
 #include "kit/CompletionPanel.h"
+#include "kit/DragLayer.h"
 #include "kit/Draggable.h"
-#include "shell/GameLayer.h"
 
 #include <array>
 #include <functional>
@@ -24,17 +24,14 @@ namespace sugarplum {
 /// the three cut pieces in any order; each pours or drops itself in for 2 coins. The lid closes,
 /// the pot cooks on the fire for six seconds and is poured into a bowl; the done button then
 /// opens the completion panel.
-class Play3 final : public GameLayer {
+class Play3 final : public DragLayer {
 public:
     static std::unique_ptr<sp::Scene> createScene(sp::Engine& engine);
-    using GameLayer::GameLayer;
+    using DragLayer::DragLayer;
     const char* className() const override { return "Play3"; }
 
 protected:
     bool build() override;
-    bool onTouchBegan(const sp::Touch& touch) override;
-    void onTouchMoved(const sp::Touch& touch) override;
-    void onTouchEnded(const sp::Touch& touch) override;
 
 private:
     void buildKitchen();
@@ -67,7 +64,6 @@ private:
 
     CompletionPanel m_completion;
     CoinCounter m_coins;
-    DragBoard m_drag{*this};
     Draggable* m_water = nullptr;
     Draggable* m_sauce = nullptr;
     Draggable* m_meat = nullptr;

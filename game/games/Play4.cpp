@@ -169,19 +169,6 @@ Draggable& Play4::addSlidingIngredient(sp::Sprite* sprite) {
     return item;
 }
 
-bool Play4::onTouchBegan(const sp::Touch& touch) {
-    m_drag.touchBegan(touch.location);
-    return true;
-}
-
-void Play4::onTouchMoved(const sp::Touch& touch) {
-    m_drag.touchMoved(touch.location);
-}
-
-void Play4::onTouchEnded(const sp::Touch& touch) {
-    m_drag.touchEnded(touch.location);
-}
-
 void Play4::pourOil() {
     pourWithStream(m_oilBottle, {593, 290}, -70, "m_falling.mp3", m_oilStream, m_panOil, [this] {
         m_oil->setDone(true);

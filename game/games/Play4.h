@@ -4,8 +4,8 @@
 #include "base/Vec2.h"
 #include "kit/CoinCounter.h"
 #include "kit/CompletionPanel.h"
+#include "kit/DragLayer.h"
 #include "kit/Draggable.h"
-#include "shell/GameLayer.h"
 
 #include <functional>
 #include <memory>
@@ -24,17 +24,14 @@ namespace sugarplum {
 /// stacked on its bun: lettuce, the fried chicken, mayonnaise, ketchup, salad and the top bun,
 /// each sliding in from the right in turn. Every step earns 2 coins; the done button then
 /// opens the completion panel.
-class Play4 final : public GameLayer {
+class Play4 final : public DragLayer {
 public:
     static std::unique_ptr<sp::Scene> createScene(sp::Engine& engine);
-    using GameLayer::GameLayer;
+    using DragLayer::DragLayer;
     const char* className() const override { return "Play4"; }
 
 protected:
     bool build() override;
-    bool onTouchBegan(const sp::Touch& touch) override;
-    void onTouchMoved(const sp::Touch& touch) override;
-    void onTouchEnded(const sp::Touch& touch) override;
 
 private:
     void buildKitchen();
@@ -75,7 +72,6 @@ private:
 
     CompletionPanel m_completion;
     CoinCounter m_coins;
-    DragBoard m_drag{*this};
     Draggable* m_oil = nullptr;
     Draggable* m_chicken = nullptr;
     Draggable* m_lettuce = nullptr;
