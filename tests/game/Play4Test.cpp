@@ -123,13 +123,7 @@ const char* const kBurgerLayers[] = {"p4_burger_bottom.png",  "p4_burger_lettuce
 TEST(Play4, TheWholeBurgerFromTheKitchenMenu) {
     // Launch, home, the kitchen in the chooser, the burger in the kitchen menu.
     Script script;
-    script.waitUntil(2.5);
-    script.line("tap 608 320");
-    script.waitUntil(3.5);
-    script.line("tap 468 360");
-    script.waitUntil(5.5);
-    script.line("tap 548 270");
-    const double built = 6.5;
+    const double built = script.openDish({548, 270});
     script.dumpAt(7.6);
     std::vector<double> d = playBurger(script, 2);
     const double raw = d[kRawStep];
