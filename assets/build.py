@@ -25,6 +25,10 @@ import xml.etree.ElementTree as ET
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 STAMP_FILE = ".asset-stamps.json"
+# The trim entries of the pictures built so far, kept as the stamps are.
+TRIMS_FILE = ".asset-trims.json"
+# Which pictures are stored trimmed, read by the engine (format in assets/README.md).
+TRIM_MANIFEST = "trim.txt"
 # Part of every hash, so that a change in how outputs are made redoes them all.
 with open(os.path.abspath(__file__), "rb") as _self:
     RECIPE_VERSION = hashlib.sha256(_self.read()).hexdigest()
@@ -74,10 +78,12 @@ def run(cmd, source, stderr=False):
 
 
 class Task:
-    """One output file: its name, the hash of its inputs and how to make it into a given path."""
+    """One output file: its name, the hash of its inputs and how to make it into a given path.
+    A picture's make returns its trim entry (see trim), which the manifest keeps."""
 
-    def __init__(self, name, key, source, make):
+    def __init__(self, name, key, source, make, picture=False):
         self.name, self.key, self.source, self.make = name, key, source, make
+        self.picture = picture
 
 
 # ---------------------------------------------------------------- pictures
@@ -213,7 +219,47 @@ def png_size(path):
     return struct.unpack(">II", head[16:24])
 
 
+def visible_bounds(png, size, source):
+    """(left, top, right, bottom) around the pixels that are not fully transparent; None if none is."""
+    w, h = size
+    alpha = run(["convert", png, "-alpha", "extract", "-depth", "8", "gray:-"], source)
+    if len(alpha) != w * h:
+        raise BuildError(f"{source}: expected {w * h} alpha values, got {len(alpha)}")
+    left, top, right, bottom = w, None, 0, 0
+    for y in range(h):
+        row = alpha[y * w : (y + 1) * w]
+        rest = row.lstrip(b"\0")
+        if not rest:
+            continue
+        left = min(left, w - len(rest))
+        right = max(right, len(row.rstrip(b"\0")))
+        top = y if top is None else top
+        bottom = y + 1
+    return None if top is None else (left, top, right, bottom)
+
+
+def trim(png, size, source, work):
+    """Crops a rendered picture to its visible part and returns its manifest entry (full width and
+    height, left and top of the part kept), or None when nothing would be cut. One transparent
+    pixel is kept around the part, so a smoothed edge blends with what the whole picture has there."""
+    w, h = size
+    box = visible_bounds(png, size, source)
+    if box is None:
+        left, top, right, bottom = 0, 0, 1, 1  # nothing visible: one transparent pixel stands for it
+    else:
+        left, top = max(0, box[0] - 1), max(0, box[1] - 1)
+        right, bottom = min(w, box[2] + 1), min(h, box[3] + 1)
+    if (left, top, right, bottom) == (0, 0, w, h):
+        return None
+    cropped = os.path.join(work, "trimmed.png")
+    run(["convert", png, "-crop", f"{right - left}x{bottom - top}+{left}+{top}", "+repage",
+         "PNG32:" + cropped], source)
+    os.replace(cropped, png)
+    return [w, h, left, top]
+
+
 def render(svg_text, size, out, source, work):
+    """Renders one picture; returns its trim entry (see trim)."""
     svg = os.path.join(work, "in.svg")
     with open(svg, "w", encoding="utf-8") as f:
         f.write(svg_text)
@@ -224,6 +270,8 @@ def render(svg_text, size, out, source, work):
         raise BuildError(f"{source}: rendered at {got}, expected its own size {size}")
     if out.endswith(".jpg"):
         run(["convert", png, "-background", "white", "-flatten", "-quality", "92", "jpg:" + out], source)
+        return None
+    return trim(png, size, source, work)
 
 
 def picture_tasks(root, errors):
@@ -265,12 +313,14 @@ def picture_tasks(root, errors):
             errors.append(str(e))
             continue
         tasks.append(Task(name, digest("picture", text), rel(path),
-                          lambda out, work, t=text, s=size, src=rel(path): render(t, s, out, src, work)))
+                          lambda out, work, t=text, s=size, src=rel(path): render(t, s, out, src, work),
+                          picture=True))
         if name in pressed:
             ptext = pressed_svg(text, size, box)
             pname = name[: -len(".png")] + "_p.png"
             tasks.append(Task(pname, digest("picture", ptext), rel(path) + " (pressed)",
-                              lambda out, work, t=ptext, s=size, src=rel(path): render(t, s, out, src, work)))
+                              lambda out, work, t=ptext, s=size, src=rel(path): render(t, s, out, src, work),
+                              picture=True))
     return tasks
 
 
@@ -715,10 +765,36 @@ def build_one(task, out_dir):
     try:
         # Written beside the result first, so a failed or stopped build never leaves half a file.
         partial = os.path.join(work, task.name)
-        task.make(partial, work)
+        made = task.make(partial, work)
         os.replace(partial, os.path.join(out_dir, task.name))
+        return made
     finally:
         shutil.rmtree(work, ignore_errors=True)
+
+
+def load_json(path):
+    try:
+        with open(path, encoding="utf-8") as f:
+            return json.load(f)
+    except (OSError, ValueError):
+        return {}
+
+
+def write_atomically(path, write):
+    tmp = path + ".tmp"
+    with open(tmp, "w", encoding="utf-8") as f:
+        write(f)
+    os.replace(tmp, path)
+
+
+def write_trim_manifest(path, trims):
+    def write(f):
+        f.write("# Pictures stored trimmed to their visible part: name, full width and height, left and\n"
+                "# top of the stored part in pixels from the full picture's top-left corner.\n")
+        for name in sorted(n for n, t in trims.items() if t):
+            f.write(f"{name} {' '.join(str(v) for v in trims[name])}\n")
+
+    write_atomically(path, write)
 
 
 def main():
@@ -731,11 +807,9 @@ def main():
     out_dir = os.path.abspath(args.out)
     os.makedirs(os.path.join(out_dir, ".work"), exist_ok=True)
     stamp_path = os.path.join(out_dir, STAMP_FILE)
-    try:
-        with open(stamp_path, encoding="utf-8") as f:
-            stamps = json.load(f)
-    except (OSError, ValueError):
-        stamps = {}
+    stamps = load_json(stamp_path)
+    trims_path = os.path.join(out_dir, TRIMS_FILE)
+    trims = load_json(trims_path)
 
     tasks, errors = collect(HERE)
     names = {t.name for t in tasks}
@@ -747,15 +821,18 @@ def main():
             except FileNotFoundError:
                 pass
             del stamps[name]
+            trims.pop(name, None)
 
-    todo = [t for t in tasks if stamps.get(t.name) != t.key or not os.path.exists(os.path.join(out_dir, t.name))]
+    # A picture whose trim entry is lost is made again: its sizes would be wrong without one.
+    todo = [t for t in tasks if stamps.get(t.name) != t.key or not os.path.exists(os.path.join(out_dir, t.name))
+            or (t.picture and t.name not in trims)]
     built = 0
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
         futures = {pool.submit(build_one, t, out_dir): t for t in todo}
         for fut in concurrent.futures.as_completed(futures):
             t = futures[fut]
             try:
-                fut.result()
+                made = fut.result()
             except BuildError as e:
                 errors.append(str(e))
                 stamps.pop(t.name, None)
@@ -765,14 +842,15 @@ def main():
                 stamps.pop(t.name, None)
                 continue
             stamps[t.name] = t.key
+            if t.picture:
+                trims[t.name] = made
             built += 1
             if args.verbose:
                 print(f"assets: made {t.name}")
 
-    tmp = stamp_path + ".tmp"
-    with open(tmp, "w", encoding="utf-8") as f:
-        json.dump(stamps, f, indent=0, sort_keys=True)
-    os.replace(tmp, stamp_path)
+    write_atomically(stamp_path, lambda f: json.dump(stamps, f, indent=0, sort_keys=True))
+    write_atomically(trims_path, lambda f: json.dump(trims, f, indent=0, sort_keys=True))
+    write_trim_manifest(os.path.join(out_dir, TRIM_MANIFEST), {n: trims.get(n) for n in names})
     shutil.rmtree(os.path.join(out_dir, ".work"), ignore_errors=True)
 
     print(f"assets: {built} made, {len(tasks) - len(todo)} up to date, {len(errors)} failed ({out_dir})")

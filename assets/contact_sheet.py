@@ -36,6 +36,20 @@ def picture_size(path):
     return None
 
 
+def read_trims(assets):
+    """Pictures stored trimmed (trim.txt): name -> (full width, full height, left, top)."""
+    trims = {}
+    try:
+        with open(os.path.join(assets, "trim.txt"), encoding="utf-8") as f:
+            for line in f:
+                parts = line.split()
+                if len(parts) == 5 and not line.startswith("#"):
+                    trims[parts[0]] = tuple(int(v) for v in parts[1:])
+    except OSError:
+        pass
+    return trims
+
+
 def main():
     ap = argparse.ArgumentParser(description="Draw labelled contact sheets of the built pictures.")
     ap.add_argument("--assets", required=True, help="directory build.py built into")
@@ -52,17 +66,22 @@ def main():
         if old.startswith("sheet_") and old.endswith(".png"):
             os.remove(os.path.join(args.out, old))
 
-    # A checkerboard of the picture's own size goes under each one, so its transparency shows.
+    trims = read_trims(args.assets)
     with tempfile.TemporaryDirectory() as work:
-        # Each picture first goes onto a checkerboard of its own size, so its transparency shows.
+        # Each picture first goes onto a checkerboard of its own (full) size, so its transparency
+        # shows; a trimmed one goes back where it was cut from.
         def backed(name):
             path = os.path.join(args.assets, name)
             size = picture_size(path)
             out = os.path.join(work, name + ".png")
             if size is None:
                 return name, None, None
+            at = "+0+0"
+            if name in trims:
+                w, h, left, top = trims[name]
+                size, at = (w, h), f"+{left}+{top}"
             cmd = ["convert", "-size", f"{size[0]}x{size[1]}", "tile:pattern:checkerboard", path,
-                   "-composite", out]
+                   "-geometry", at, "-composite", out]
             ok = subprocess.run(cmd, capture_output=True).returncode == 0
             return name, size, out if ok else None
 

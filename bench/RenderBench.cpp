@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <random>
@@ -79,7 +80,10 @@ std::uint32_t shade(int x, int y, std::uint32_t rgb) {
     return (rgb - ((v << 16) | (v << 8) | v)) & 0xffffffu;
 }
 
-void writePicture(const fs::path& dir, const PictureDef& def, std::uint32_t rgb) {
+/// Writes a picture; an overlay goes both whole (as "whole_" + its name) and, like the asset
+/// build stores it, trimmed to its band with a line in the trim manifest.
+void writePicture(const fs::path& dir, const PictureDef& def, std::uint32_t rgb,
+                  std::ofstream& manifest) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, def.w, def.h, 32, SDL_PIXELFORMAT_ARGB8888);
     for (int y = 0; y < def.h; ++y) {
         auto* row =
@@ -101,6 +105,17 @@ void writePicture(const fs::path& dir, const PictureDef& def, std::uint32_t rgb)
     const fs::path file = dir / def.file;
     if (def.file.ends_with(".jpg")) {
         IMG_SaveJPG(s, file.c_str(), 90);
+    } else if (def.band) {
+        IMG_SavePNG(s, (dir / ("whole_" + def.file)).c_str());
+        const Band& b = *def.band;
+        SDL_Surface* band =
+            SDL_CreateRGBSurfaceWithFormat(0, b.w, b.h, 32, SDL_PIXELFORMAT_ARGB8888);
+        const SDL_Rect part{b.x, b.y, b.w, b.h};
+        SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+        SDL_BlitSurface(s, &part, band, nullptr);
+        IMG_SavePNG(band, file.c_str());
+        SDL_FreeSurface(band);
+        manifest << def.file << ' ' << def.w << ' ' << def.h << ' ' << b.x << ' ' << b.y << '\n';
     } else {
         IMG_SavePNG(s, file.c_str());
     }
@@ -129,8 +144,9 @@ public:
         };
         const std::uint32_t colours[] = {0x80c0ff, 0xff8040, 0x40e060, 0xe040c0, 0xffe040,
                                          0x6060ff, 0xff6060, 0x60ffff, 0xc0a080};
+        std::ofstream manifest(m_dir / "trim.txt");
         for (std::size_t i = 0; i < pictures.size(); ++i) {
-            writePicture(m_dir, pictures[i], colours[i % std::size(colours)]);
+            writePicture(m_dir, pictures[i], colours[i % std::size(colours)], manifest);
         }
         fs::copy_file(kFont, m_dir / "Arial.ttf");
 
@@ -235,7 +251,7 @@ void engineFrame(benchmark::State& state) {
 }
 
 /// A plain SDL program's textures: each picture loaded with SDL_image as it is; `trimBands`
-/// keeps only the visible band of an overlay (what a careful hand-written loop would draw).
+/// loads only the visible band of an overlay (what a careful hand-written loop would draw).
 struct PlainTexture {
     SDL_Texture* texture = nullptr;
     int w = 0, h = 0;
@@ -248,20 +264,14 @@ void plainFrame(benchmark::State& state, bool trimBands) {
     SDL_Renderer* r = target.renderer();
     std::map<std::string, PlainTexture> textures;
     for (const PictureDef& def : frame.pictures) {
-        SDL_Surface* s = IMG_Load((frame.dir() / def.file).c_str());
-        PlainTexture t{nullptr, s->w, s->h, {0, 0, s->w, s->h}};
+        const bool whole = def.band && !trimBands;
+        SDL_Surface* s = IMG_Load((frame.dir() / ((whole ? "whole_" : "") + def.file)).c_str());
+        PlainTexture t{nullptr, def.w, def.h, {0, 0, s->w, s->h}};
         if (def.band && trimBands) {
-            const Band& b = *def.band;
-            t.part = {b.x, b.y, b.w, b.h};
-            SDL_Surface* band =
-                SDL_CreateRGBSurfaceWithFormat(0, b.w, b.h, 32, SDL_PIXELFORMAT_ARGB8888);
-            SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
-            SDL_BlitSurface(s, &t.part, band, nullptr);
-            t.texture = SDL_CreateTextureFromSurface(r, band);
-            SDL_FreeSurface(band);
-        } else {
-            t.texture = SDL_CreateTextureFromSurface(r, s);
+            t.part.x = def.band->x;
+            t.part.y = def.band->y;
         }
+        t.texture = SDL_CreateTextureFromSurface(r, s);
         SDL_FreeSurface(s);
         textures[def.file] = t;
     }

@@ -20,13 +20,38 @@ TexturePtr TextureCache::get(const std::string& name) {
     }
     if (image) {
         texture->size = image->size;
+        texture->storedSize = image->size;
         texture->pixels = std::move(image->pixels);
+        placeTrimmed(*texture);
     } else {
         texture->size = kPlaceholderSize;
+        texture->storedSize = kPlaceholderSize;
         texture->placeholder = true;
     }
     m_textures.emplace(name, texture);
     return texture;
+}
+
+void TextureCache::placeTrimmed(Texture& texture) {
+    if (!m_manifest) {
+        m_manifest =
+            TrimManifest::read(m_assets.directory() + "/" + TrimManifest::kFileName, m_log);
+    }
+    const TrimManifest::Entry* trim = m_manifest->find(texture.name);
+    if (!trim) {
+        return;
+    }
+    const Size stored = texture.storedSize;
+    if (trim->offset.x + stored.width > trim->fullSize.width ||
+        trim->offset.y + stored.height > trim->fullSize.height) {
+        // A manifest older than the picture: showing it whole is the safe guess.
+        m_log.log(LogPriority::Error, "assets",
+                  "picture " + texture.name + " does not fit where " + TrimManifest::kFileName +
+                      " places it; shown whole");
+        return;
+    }
+    texture.size = trim->fullSize;
+    texture.storedOffset = trim->offset;
 }
 
 void TextureCache::releaseUnused() {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "scene/Texture.h"
+#include "scene/TrimManifest.h"
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace sp {
@@ -13,7 +15,8 @@ class ImageLoader;
 class Logger;
 
 /// Pictures by file name. A picture loads once and is shared; a missing or unreadable one is
-/// logged with its name and replaced by a placeholder, so the game keeps running.
+/// logged with its name and replaced by a placeholder, so the game keeps running. A picture the
+/// assets store trimmed (see TrimManifest) keeps the whole picture's size.
 class TextureCache {
 public:
     /// Size of the placeholder drawn for a picture that cannot be read.
@@ -32,11 +35,16 @@ public:
     std::size_t size() const { return m_textures.size(); }
 
 private:
+    /// Gives a picture stored trimmed its whole size and the place of its stored part.
+    void placeTrimmed(Texture& texture);
+
     AssetResolver& m_assets;
     ImageLoader& m_loader;
     Logger& m_log;
     std::map<std::string, std::shared_ptr<Texture>> m_textures;
     std::function<void(const std::string&)> m_onRelease;
+    /// Read at the first picture asked for.
+    std::optional<TrimManifest> m_manifest;
 };
 
 } // namespace sp

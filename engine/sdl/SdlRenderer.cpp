@@ -104,68 +104,24 @@ void SdlRenderer::releaseTexture(const std::string& name) {
 
 SdlRenderer::Picture SdlRenderer::decode(const std::string& name) {
     Picture p;
-    p.failed = true;
     const std::optional<std::string> path = m_assets.resolve(name);
     SDL_Surface* loaded = path ? IMG_Load(path->c_str()) : nullptr;
     if (!loaded) {
         m_log.log(LogPriority::Error, "render",
                   "cannot decode picture " + name + ": " +
                       (path ? IMG_GetError() : "not in the assets directory"));
+        p.failed = true;
         return p;
     }
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    p.texture = SDL_CreateTextureFromSurface(m_renderer, loaded);
     SDL_FreeSurface(loaded);
-    if (!argb) {
+    if (!p.texture) {
         m_log.log(LogPriority::Error, "render",
-                  "cannot convert picture " + name + ": " + SDL_GetError());
+                  "cannot make a texture of picture " + name + ": " + SDL_GetError());
+        p.failed = true;
         return p;
     }
-    p.failed = false;
-    p.width = argb->w;
-    p.height = argb->h;
-
-    // Trim to the bounds of the pixels that are not fully transparent.
-    int left = argb->w, right = -1, top = argb->h, bottom = -1;
-    for (int y = 0; y < argb->h; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(
-            static_cast<const std::uint8_t*>(argb->pixels) + y * argb->pitch);
-        int first = -1, last = -1;
-        for (int x = 0; x < argb->w; ++x) {
-            const std::uint32_t alpha = row[x] >> 24;
-            if (alpha != 0) {
-                if (first < 0) {
-                    first = x;
-                }
-                last = x;
-            }
-        }
-        if (first >= 0) {
-            left = std::min(left, first);
-            right = std::max(right, last);
-            top = std::min(top, y);
-            bottom = y;
-        }
-    }
-    if (right >= left && bottom >= top) {
-        p.trim = {left, top, right - left + 1, bottom - top + 1};
-        const auto* start = reinterpret_cast<const std::uint32_t*>(
-            static_cast<const std::uint8_t*>(argb->pixels) + top * argb->pitch + left * 4);
-        SDL_Surface* part =
-            SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(start), p.trim.w,
-                                               p.trim.h, 32, argb->pitch, SDL_PIXELFORMAT_ARGB8888);
-        if (part) {
-            p.texture = SDL_CreateTextureFromSurface(m_renderer, part);
-            SDL_FreeSurface(part);
-        }
-        if (p.texture) {
-            SDL_SetTextureScaleMode(p.texture, m_scaleMode);
-        } else {
-            m_log.log(LogPriority::Error, "render",
-                      "cannot make a texture of picture " + name + ": " + SDL_GetError());
-            p.failed = true;
-        }
-    }
-    SDL_FreeSurface(argb);
+    SDL_SetTextureScaleMode(p.texture, m_scaleMode);
     return p;
 }
 
@@ -182,6 +138,12 @@ Transform SdlRenderer::toPixels(const Transform& world) const {
     // Design points (y up) to output pixels (y down), stretched to the whole output.
     const Transform screen{m_scaleX, 0, 0, -m_scaleY, 0, m_outputHeight};
     return screen * world;
+}
+
+SDL_FRect SdlRenderer::storedPart(const Texture& texture) {
+    const Size whole = texture.size;
+    return {texture.storedOffset.x / whole.width, texture.storedOffset.y / whole.height,
+            texture.storedSize.width / whole.width, texture.storedSize.height / whole.height};
 }
 
 SdlRenderer::Quad SdlRenderer::quadOf(const Transform& world, Size size, SDL_FRect part) const {
@@ -280,12 +242,8 @@ void SdlRenderer::drawTexture(const Texture& texture, const Transform& world, Si
         drawPlaceholder(world, size, opacity);
         return;
     }
-    if (!p.texture) {
-        return; // fully transparent
-    }
-    const float w = static_cast<float>(p.width), h = static_cast<float>(p.height);
-    const SDL_FRect part{p.trim.x / w, p.trim.y / h, p.trim.w / w, p.trim.h / h};
-    drawQuad(p.texture, nullptr, quadOf(world, size, part), color, opacity, SDL_BLENDMODE_BLEND);
+    drawQuad(p.texture, nullptr, quadOf(world, size, storedPart(texture)), color, opacity,
+             SDL_BLENDMODE_BLEND);
 }
 
 const SdlRenderer::Text* SdlRenderer::text(const std::string& fontPath, float size,
@@ -345,12 +303,9 @@ void SdlRenderer::drawParticles(const ParticleSystem& system, const Transform& w
         const Picture* p = t->placeholder ? nullptr : &picture(*t);
         if (!p || p->failed) {
             texture = m_placeholder;
-        } else if (!p->texture) {
-            return;
         } else {
             texture = p->texture;
-            const float w = static_cast<float>(p->width), h = static_cast<float>(p->height);
-            part = {p->trim.x / w, p->trim.y / h, p->trim.w / w, p->trim.h / h};
+            part = storedPart(*t);
         }
     }
     const Color tint = system.color();

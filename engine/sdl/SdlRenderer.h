@@ -32,10 +32,10 @@ struct SdlRendererOptions {
 /// Draws in design points stretched to the output size (exact fit: x and y scale apart).
 ///
 /// Pictures are decoded by their texture's name through its own cache (SDL_image) the first
-/// time they are drawn and kept until `releaseTexture`. Each is trimmed to its non-transparent
-/// bounds when decoded, so a full-screen picture that is mostly transparent costs only what it
-/// shows. A picture that cannot be decoded is reported once by name and drawn, like the engine's
-/// placeholder textures, as a magenta checker box of the texture's size.
+/// time they are drawn and kept until `releaseTexture`. A picture the assets store trimmed is
+/// drawn as its stored part in its place within the whole picture's box. A picture that cannot
+/// be decoded is reported once by name and drawn, like the engine's placeholder textures, as a
+/// magenta checker box of the texture's size.
 class SdlRenderer final : public Renderer {
 public:
     /// `renderer`, `assets` and `log` must outlive this object.
@@ -61,11 +61,9 @@ public:
     std::size_t cachedTexts() const { return m_texts.size(); }
 
 private:
-    /// A decoded picture: the part of it that is not fully transparent, in image pixels.
+    /// A decoded picture (its stored part).
     struct Picture {
         SDL_Texture* texture = nullptr;
-        int width = 0, height = 0;
-        SDL_Rect trim{0, 0, 0, 0};
         bool failed = false;
     };
     struct Text {
@@ -82,6 +80,9 @@ private:
     const Picture& picture(const Texture& texture);
     Picture decode(const std::string& name);
     const Text* text(const std::string& fontPath, float size, const std::string& value);
+    /// Where a texture's stored part lies in the whole picture, as fractions of it (x, y from
+    /// its top-left corner).
+    static SDL_FRect storedPart(const Texture& texture);
     /// `world` to output pixels.
     Transform toPixels(const Transform& world) const;
     /// The content rectangle (0, 0, size) through `world`, narrowed to the image fraction

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -65,6 +68,45 @@ TEST(AssetTest, MissingFontsAndEffectsNeverCrash) {
     const auto logs = t.events("log");
     ASSERT_FALSE(logs.empty());
     EXPECT_NE(logs[0]["text"].str().find("missing.plist"), std::string::npos);
+}
+
+TEST(AssetTest, ATrimmedPictureKeepsTheWholePicturesSizeAnchorAndBox) {
+    std::string dir = (std::filesystem::temp_directory_path() / "sp-trim-XXXXXX").string();
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    std::ofstream(dir + "/trim.txt") << "# name w h left top\n"
+                                        "overlay.png 1096 640 100 200\n"
+                                        "stale.png 100 100 90 0\n"
+                                        "bad.png 10 ten 0 0\n";
+    {
+        TestEngine t(dir);
+        t.images.sizes = {{"overlay.png", {40, 30}},
+                          {"plain.png", {50, 20}},
+                          {"stale.png", {20, 20}},
+                          {"bad.png", {8, 8}}};
+        auto* layer = t.runLayer();
+        auto* overlay = layer->addChild(sp::Sprite::create(t.engine, "overlay.png"));
+        overlay->setPosition({548, 320});
+        const sp::Texture& tex = *overlay->texture();
+        EXPECT_EQ(overlay->contentSize(), (sp::Size{1096, 640}));
+        EXPECT_EQ(overlay->anchor(), (sp::Vec2{0.5f, 0.5f}));
+        EXPECT_EQ(overlay->boundingBox(), (sp::Rect{{0, 0}, {1096, 640}}));
+        EXPECT_EQ(tex.storedOffset, (sp::Vec2{100, 200}));
+        EXPECT_EQ(tex.storedSize, (sp::Size{40, 30}));
+
+        // Not in the manifest, or placed where it does not fit: the picture as stored.
+        for (const char* name : {"plain.png", "stale.png", "bad.png"}) {
+            SCOPED_TRACE(name);
+            auto s = sp::Sprite::create(t.engine, name);
+            EXPECT_EQ(s->contentSize(), t.images.sizes[name]);
+            EXPECT_EQ(s->texture()->storedOffset, (sp::Vec2{0, 0}));
+            EXPECT_EQ(s->texture()->storedSize, t.images.sizes[name]);
+        }
+        const auto logs = t.events("log");
+        ASSERT_EQ(logs.size(), 2u);
+        EXPECT_NE(logs[0]["text"].str().find("trim.txt:4"), std::string::npos);
+        EXPECT_NE(logs[1]["text"].str().find("stale.png"), std::string::npos);
+    }
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace

@@ -264,15 +264,14 @@ const SizeRule kSizes[] = {
 } // namespace
 
 TEST(Assets, PicturesHaveTheSizesTheirLayoutsNeed) {
-    SdlLibraries sdl;
-    auto size = [](const std::string& name) -> std::pair<int, int> {
-        SDL_Surface* s = IMG_Load((kAssets / name).string().c_str());
-        if (!s) {
+    // The whole picture's size, as sprites take it (a picture may be stored trimmed).
+    sptest::Harness h;
+    auto size = [&h](const std::string& name) -> std::pair<int, int> {
+        const sp::TexturePtr t = h.engine().textures().get(name);
+        if (t->placeholder) {
             return {0, 0};
         }
-        std::pair<int, int> wh{s->w, s->h};
-        SDL_FreeSurface(s);
-        return wh;
+        return {static_cast<int>(t->size.width), static_cast<int>(t->size.height)};
     };
     for (const SizeRule& r : kSizes) {
         const auto [w, h] = size(r.name);

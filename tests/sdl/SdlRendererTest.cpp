@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 
 namespace sp::sdltest {
@@ -141,6 +143,72 @@ TEST_F(SdlRendererTest, MostlyTransparentPictureDrawsItsVisiblePartInPlace) {
     EXPECT_EQ(t.at(95, 640 - 220), kBlack);
     EXPECT_EQ(t.at(120, 640 - 245), kBlack);
     EXPECT_EQ(t.count(0, 0, 1096, 640, [](Rgb c) { return c.g == 255; }), 40 * 40);
+}
+
+TEST_F(SdlRendererTest, TrimmedPictureDrawsTheSamePixelsAsTheWholeOne) {
+    struct Case {
+        float rotation, scale;
+        Vec2 at;
+    };
+    const Case cases[] = {{0, 1, {300, 300}},
+                          {0, 1.7f, {548.3f, 320.6f}},
+                          {30, 1, {600, 300}},
+                          {-70, 0.6f, {200.5f, 500.2f}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "rotation " << c.rotation << ", scale " << c.scale);
+        std::vector<Rgb> shots[2];
+        Rect boxes[2];
+        for (int i : {0, 1}) {
+            Sprite* s = add(i == 0 ? "shape.png" : "shape_trimmed.png", c.at);
+            s->setRotation(c.rotation);
+            s->setScale(c.scale);
+            EXPECT_EQ(s->contentSize(), (Size{200, 120}));
+            boxes[i] = s->boundingBox();
+            ASSERT_TRUE(t.shoot());
+            for (int y = 0; y < 640; ++y) {
+                for (int x = 0; x < 1096; ++x) {
+                    shots[i].push_back(t.at(static_cast<float>(x), static_cast<float>(y)));
+                }
+            }
+            s->removeFromParent();
+        }
+        EXPECT_EQ(boxes[0], boxes[1]);
+        // SDL's software renderer places a copy on whole pixels, so a part drawn stretched or
+        // turned may sit up to a pixel off the whole picture's: the same pixels, give or take
+        // its rim, in the same place.
+        struct Drawn {
+            int count = 0, left = 1096, right = 0, bottom = 640, top = 0;
+            long r = 0, g = 0, b = 0;
+        } drawn[2];
+        int differing = 0;
+        for (std::size_t p = 0; p < shots[0].size(); ++p) {
+            differing += near(shots[0][p], shots[1][p], 2) ? 0 : 1;
+            for (int i : {0, 1}) {
+                const Rgb px = shots[i][p];
+                if (std::max({px.r, px.g, px.b}) <= 24) {
+                    continue; // black, or the faintest rim
+                }
+                Drawn& d = drawn[i];
+                const int x = static_cast<int>(p % 1096), y = static_cast<int>(p / 1096);
+                d.count++, d.r += px.r, d.g += px.g, d.b += px.b;
+                d.left = std::min(d.left, x), d.right = std::max(d.right, x);
+                d.bottom = std::min(d.bottom, y), d.top = std::max(d.top, y);
+            }
+        }
+        ASSERT_GT(drawn[0].count, 500);
+        if (c.rotation == 0 && c.scale == 1) {
+            EXPECT_EQ(differing, 0);
+        }
+        auto close = [](double a, double b) { return std::abs(a - b) <= 0.03 * std::abs(a); };
+        EXPECT_TRUE(close(drawn[0].count, drawn[1].count));
+        EXPECT_TRUE(close(drawn[0].r, drawn[1].r));
+        EXPECT_TRUE(close(drawn[0].g, drawn[1].g));
+        EXPECT_TRUE(close(drawn[0].b, drawn[1].b));
+        EXPECT_LE(std::abs(drawn[0].left - drawn[1].left), 1);
+        EXPECT_LE(std::abs(drawn[0].right - drawn[1].right), 1);
+        EXPECT_LE(std::abs(drawn[0].bottom - drawn[1].bottom), 1);
+        EXPECT_LE(std::abs(drawn[0].top - drawn[1].top), 1);
+    }
 }
 
 TEST_F(SdlRendererTest, MissingAndUndecodablePicturesShowAMagentaPlaceholder) {

@@ -2,7 +2,9 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <vector>
 
 namespace sp::sdltest {
@@ -47,6 +49,19 @@ SdlTestScene::SdlTestScene()
     writePng(dir / "overlay.png", 1096, 640, [](int x, int y) {
         return x >= 100 && x < 140 && y >= 200 && y < 240 ? 0xff00ff00u : 0x00000000u;
     });
+    // A shape with soft edges and shading in the middle of a transparent picture, whole and, as
+    // the asset build stores it, trimmed to its visible part and a one-pixel margin.
+    auto shape = [](int x, int y) -> std::uint32_t {
+        const float dx = (x + 0.5f - 90) / 30, dy = (y + 0.5f - 50) / 20;
+        const float edge = (1 - (dx * dx + dy * dy)) * 12;
+        const auto a = static_cast<std::uint32_t>(std::clamp(edge, 0.0f, 1.0f) * 255);
+        return (a << 24) | (static_cast<std::uint32_t>(x * 2) << 16) |
+               (static_cast<std::uint32_t>(y * 2) << 8) | 0x40u;
+    };
+    writePng(dir / "shape.png", 200, 120, shape);
+    writePng(dir / "shape_trimmed.png", 62, 42,
+             [&](int x, int y) { return shape(x + 59, y + 29); });
+    std::ofstream(dir / "trim.txt") << "shape_trimmed.png 200 120 59 29\n";
     writePng(dir / "broken.png", 8, 8, solid(0xffffffffu));
     {
         // A valid header with nothing after it: its size is known, its pixels are not.

@@ -1,0 +1,40 @@
+#include "scene/TrimManifest.h"
+
+#include "base/Log.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace sp {
+
+TrimManifest TrimManifest::read(const std::string& path, Logger& log) {
+    TrimManifest manifest;
+    std::ifstream in(path);
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        if (line.empty() || line[0] == '#') {
+            continue;
+        }
+        std::istringstream fields(line);
+        std::string name, extra;
+        long w = 0, h = 0, left = -1, top = -1;
+        fields >> name >> w >> h >> left >> top;
+        if (!fields || (fields >> extra) || w <= 0 || h <= 0 || left < 0 || top < 0 || left >= w ||
+            top >= h) {
+            log.log(LogPriority::Error, "assets",
+                    std::string(kFileName) + ":" + std::to_string(number) +
+                        ": expected 'name full-width full-height left top', got '" + line + "'");
+            continue;
+        }
+        manifest.m_entries[name] = {{static_cast<float>(w), static_cast<float>(h)},
+                                    {static_cast<float>(left), static_cast<float>(top)}};
+    }
+    return manifest;
+}
+
+const TrimManifest::Entry* TrimManifest::find(const std::string& picture) const {
+    auto it = m_entries.find(picture);
+    return it == m_entries.end() ? nullptr : &it->second;
+}
+
+} // namespace sp

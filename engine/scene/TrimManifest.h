@@ -1,0 +1,36 @@
+#pragma once
+
+#include "base/Size.h"
+#include "base/Vec2.h"
+
+#include <string>
+#include <unordered_map>
+
+namespace sp {
+
+class Logger;
+
+/// Which pictures the assets store trimmed to their visible part ("trim.txt" beside them): for
+/// each, the full picture's size and where the stored part sits in it.
+class TrimManifest {
+public:
+    struct Entry {
+        Size fullSize;
+        /// The stored part's top-left corner, in pixels from the full picture's top-left corner.
+        Vec2 offset;
+    };
+
+    static constexpr const char* kFileName = "trim.txt";
+
+    /// Reads `path`; a missing file means nothing is trimmed. A malformed line is logged with
+    /// its number and skipped, so its picture counts as stored whole.
+    static TrimManifest read(const std::string& path, Logger& log);
+
+    /// The entry of `picture`, or null when it is stored whole.
+    const Entry* find(const std::string& picture) const;
+
+private:
+    std::unordered_map<std::string, Entry> m_entries;
+};
+
+} // namespace sp
