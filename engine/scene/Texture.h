@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Rect.h"
 #include "base/Size.h"
 #include "base/Vec2.h"
 #include "services/ImageLoader.h"
@@ -25,5 +26,15 @@ struct Texture {
 };
 
 using TexturePtr = std::shared_ptr<const Texture>;
+
+/// Where `texture`'s stored part lies in a content rectangle (0, 0, `content`) showing the whole
+/// picture, in that rectangle's own coordinates (y up).
+inline Rect storedRect(const Texture& texture, Size content) {
+    const float sx = content.width / texture.size.width;
+    const float sy = content.height / texture.size.height;
+    const float bottom = texture.size.height - texture.storedOffset.y - texture.storedSize.height;
+    return {{texture.storedOffset.x * sx, bottom * sy},
+            {texture.storedSize.width * sx, texture.storedSize.height * sy}};
+}
 
 } // namespace sp

@@ -141,9 +141,9 @@ Transform SdlRenderer::toPixels(const Transform& world) const {
 }
 
 SDL_FRect SdlRenderer::storedPart(const Texture& texture) {
-    const Size whole = texture.size;
-    return {texture.storedOffset.x / whole.width, texture.storedOffset.y / whole.height,
-            texture.storedSize.width / whole.width, texture.storedSize.height / whole.height};
+    // As fractions of the whole picture, from its top-left corner.
+    const Rect r = storedRect(texture, {1, 1});
+    return {r.left(), 1 - r.top(), r.size.width, r.size.height};
 }
 
 SdlRenderer::Quad SdlRenderer::quadOf(const Transform& world, Size size, SDL_FRect part) const {

@@ -25,7 +25,7 @@ int pixelSize(float size) {
 } // namespace
 
 WebRenderer::WebRenderer(const AssetResolver& assets, Logger& log, Size designSize)
-    : m_assets(assets), m_log(log), m_design(designSize) {
+    : m_log(log), m_design(designSize) {
     m_fallbackFont = assets.directory() + "/Arial.ttf";
     // The same checker of two magentas and soft particle dot as the window draws.
     std::uint8_t checker[16 * 4];
@@ -158,7 +158,8 @@ void WebRenderer::drawTexture(const Texture& texture, const Transform& world, Si
         drawPlaceholder(world, size, opacity);
         return;
     }
-    addQuad(p.id, false, quadOf(world, size),
+    const Rect part = storedRect(texture, size);
+    addQuad(p.id, false, quadOf(world * Transform::translation(part.origin), part.size),
             {color.r / 255.0f, color.g / 255.0f, color.b / 255.0f, opacity / 255.0f});
 }
 
@@ -197,9 +198,13 @@ void WebRenderer::drawLabel(const Label& label, const Transform& world) {
 
 void WebRenderer::drawParticles(const ParticleSystem& system, const Transform& world) {
     int texture = m_dot;
+    Rect part{{0, 0}, {1, 1}};
     if (const TexturePtr& t = system.texture()) {
         const Picture* p = t->placeholder ? nullptr : &picture(*t);
         texture = (!p || p->failed) ? m_placeholder : p->id;
+        if (texture != m_placeholder) {
+            part = storedRect(*t, {1, 1});
+        }
     }
     const Color tint = system.color();
     const float opacity = system.opacity() / 255.0f;
@@ -219,8 +224,10 @@ void WebRenderer::drawParticles(const ParticleSystem& system, const Transform& w
         // The picture fills a square of `size` around the particle, turned by its rotation.
         const Transform local = world * Transform::translation(particle.position) *
                                 Transform::rotation(particle.rotation) *
-                                Transform::translation({-size / 2, -size / 2});
-        addQuad(texture, additive, quadOf(local, {size, size}), c);
+                                Transform::translation({-size / 2 + part.left() * size,
+                                                        -size / 2 + part.bottom() * size});
+        addQuad(texture, additive, quadOf(local, {part.size.width * size, part.size.height * size}),
+                c);
     }
 }
 

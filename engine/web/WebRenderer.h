@@ -65,7 +65,6 @@ private:
     void drawStats(const FrameStats& stats);
     void evictStaleTexts();
 
-    const AssetResolver& m_assets;
     Logger& m_log;
     Size m_design;
     float m_scaleX = 1, m_scaleY = 1, m_outputHeight = 0;
