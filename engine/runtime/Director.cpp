@@ -137,9 +137,9 @@ void Director::tick() {
     m_engine.clearGraveyard();
 }
 
-void Director::drawScene(Scene& scene, Renderer& renderer) {
+void Director::drawTree(Node& root, Renderer& renderer) {
     // An invisible node hides its whole subtree.
-    scene.visitInDrawOrder([&](Node& n) {
+    root.visitInDrawOrder([&](Node& n) {
         if (!n.isShown()) {
             return;
         }
@@ -147,7 +147,7 @@ void Director::drawScene(Scene& scene, Renderer& renderer) {
     });
 }
 
-void Director::draw(Renderer& renderer, const FrameStats* stats) {
+void Director::draw(Renderer& renderer, const FrameStats* stats, Node* overlay) {
     renderer.beginFrame();
     if (m_fade.outgoing) {
         // Old scene to black in the first half, the new one from black in the second.
@@ -155,12 +155,15 @@ void Director::draw(Renderer& renderer, const FrameStats* stats) {
         Scene* shown = progress < 0.5 ? m_fade.outgoing.get() : runningScene();
         const double black = progress < 0.5 ? progress * 2.0 : (1.0 - progress) * 2.0;
         if (shown) {
-            drawScene(*shown, renderer);
+            drawTree(*shown, renderer);
         }
         renderer.fillScreen(Color::black(),
                             static_cast<std::uint8_t>(std::clamp(black, 0.0, 1.0) * 255.0 + 0.5));
     } else if (Scene* running = runningScene()) {
-        drawScene(*running, renderer);
+        drawTree(*running, renderer);
+    }
+    if (overlay) {
+        drawTree(*overlay, renderer);
     }
     renderer.endFrame(m_displayStats ? stats : nullptr);
 }

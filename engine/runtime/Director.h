@@ -11,6 +11,7 @@
 namespace sp {
 
 class Engine;
+class Node;
 class Scene;
 
 /// Told of every scene change as it is requested, and of the end of each fade.
@@ -64,8 +65,11 @@ public:
     /// Runs one frame of `animationInterval()`: the game clock advances; unless the loop is
     /// stopped, the fade, the scheduled callbacks and the actions of the running scenes advance.
     void tick();
-    /// Draws the running scene (and the fade) through `renderer`.
-    void draw(Renderer& renderer, const FrameStats* stats = nullptr);
+    /// Draws the running scene (and the fade) through `renderer`, then `overlay` over it (the
+    /// platform's own pictures, not part of any scene), when given.
+    void draw(Renderer& renderer, const FrameStats* stats = nullptr, Node* overlay = nullptr);
+    /// Draws `root` and its shown descendants in drawing order.
+    static void drawTree(Node& root, Renderer& renderer);
 
     std::uint64_t frame() const { return m_frame; }
     /// Game seconds: frames run times the frame interval.
@@ -80,7 +84,6 @@ private:
     };
 
     void finishFade();
-    void drawScene(Scene& scene, Renderer& renderer);
     /// Announces the change, then lets the scene that became the running one start.
     void notify(const char* op, double fadeSec);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sdl/GateLook.h"
+
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
@@ -27,6 +29,11 @@ struct WindowOptions {
     bool stats = false;
     /// Debug lines (every message to the platform side, for one) go to standard error too.
     bool verbose = false;
+    /// A link the game hands over opens only once a grown-up has answered the gate's question
+    /// (off for kiosk set-ups: --no-gate).
+    bool gate = true;
+    /// How the gate looks: the game's font and pictures.
+    GateLook gateLook;
     /// Opens links in place of the desktop's URL handler (tests); unset: the desktop's.
     std::function<void(const std::string& link)> openLink;
     /// Where the script runner's events of what the game does in the window go, so a session

@@ -38,12 +38,16 @@ std::string WindowInput::keyName(SDL_Keycode key) {
 }
 
 void WindowInput::touch(InputEvent::Kind kind, Vec2 point, std::vector<InputEvent>& queue) {
-    if (kind == InputEvent::Kind::Move && !queue.empty() &&
-        queue.back().kind == InputEvent::Kind::Move) {
-        queue.back().point = point;
-        return;
+    std::vector<InputEvent> passed;
+    m_swipe.feed({kind, point, {}}, passed);
+    for (const InputEvent& event : passed) {
+        if (event.kind == InputEvent::Kind::Move && !queue.empty() &&
+            queue.back().kind == InputEvent::Kind::Move) {
+            queue.back().point = event.point;
+        } else {
+            queue.push_back(event);
+        }
     }
-    queue.push_back({kind, point, {}});
 }
 
 void WindowInput::goBackground(bool background, std::vector<InputEvent>& queue) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Size.h"
+#include "sdl/EdgeSwipe.h"
 #include "sdl/InputEvent.h"
 
 #include <SDL.h>
@@ -13,10 +14,10 @@ namespace sp::sdl {
 /// Turns the window's SDL events into the game's input: the left mouse button and fingers as
 /// one touch at a time, the back keys, other keys by name, and the window going away and coming
 /// back as background and foreground. Window pixels map to design points through the exact-fit
-/// stretch (y up).
+/// stretch (y up). A swipe inward from the left or right edge is the back key (see EdgeSwipe).
 class WindowInput {
 public:
-    explicit WindowInput(Size design = {1096, 640}) : m_design(design) {}
+    explicit WindowInput(Size design = {1096, 640}) : m_design(design), m_swipe(design.width) {}
 
     /// The window's size in the coordinates of its mouse events.
     void setWindowSize(int width, int height);
@@ -40,6 +41,7 @@ private:
     void goBackground(bool background, std::vector<InputEvent>& queue);
 
     Size m_design;
+    EdgeSwipe m_swipe;
     int m_width = 1096, m_height = 640;
     Source m_source = Source::None;
     SDL_FingerID m_finger = 0;

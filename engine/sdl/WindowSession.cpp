@@ -6,6 +6,7 @@
 #include "runtime/Engine.h"
 #include "sdl/InputRecorder.h"
 #include "sdl/MixerAudio.h"
+#include "sdl/ParentGate.h"
 #include "sdl/SdlRenderer.h"
 #include "sdl/SdlTextMeasurer.h"
 #include "sdl/UserDataPath.h"
@@ -165,6 +166,11 @@ struct WindowSession::Parts {
     std::string start(const StartUp& startUp);
     void pumpEvents(bool& quit);
     void runFrame();
+    /// Whether the gate is open and takes `event` (touches and keys; the window going away and
+    /// coming back still reach the game).
+    bool gateTakes(const InputEvent& event);
+    /// Shows the gate for a link the game has asked for.
+    void askForLink();
 
     WindowOptions options;
     std::uint32_t seed;
@@ -179,6 +185,7 @@ struct WindowSession::Parts {
     std::unique_ptr<SessionEvents> events;
     std::unique_ptr<Engine> engine;
     std::unique_ptr<Application> app;
+    std::unique_ptr<ParentGate> gate;
     std::optional<InputRecorder> recorder;
     WindowInput input{{kWindowWidth, kWindowHeight}};
     StatsMeter meter;
@@ -219,6 +226,7 @@ std::string WindowSession::Parts::start(const StartUp& startUp) {
         gameStore = &events->store;
     }
     platform.setOpener(options.openLink);
+    platform.setGated(options.gate);
     engine = std::make_unique<Engine>(
         EngineServices{*gameAudio, *gameStore, platform, images, *text}, options.assetsDir);
     if (events) {
@@ -241,6 +249,11 @@ std::string WindowSession::Parts::start(const StartUp& startUp) {
                              "the stored value " + key + " cannot be written into a script");
             }
         }
+    }
+
+    if (options.gate) {
+        // Its own random source: the game's numbers stay as they would be without it.
+        gate = std::make_unique<ParentGate>(*engine, options.gateLook, clockSeed());
     }
 
     app = startUp(*engine);
@@ -271,10 +284,31 @@ void WindowSession::Parts::pumpEvents(bool& quit) {
     }
 }
 
+bool WindowSession::Parts::gateTakes(const InputEvent& event) {
+    using Kind = InputEvent::Kind;
+    if (!gate || !gate->isOpen() || event.kind == Kind::Background ||
+        event.kind == Kind::Foreground) {
+        return false;
+    }
+    if (std::optional<std::string> link = gate->handle(event)) {
+        platform.openNow(*link);
+    }
+    return true;
+}
+
+void WindowSession::Parts::askForLink() {
+    if (std::optional<std::string> link = platform.takeAskedLink(); link && gate) {
+        gate->open(*link);
+    }
+}
+
 void WindowSession::Parts::runFrame() {
     Director& director = engine->director();
     // Input reaches the game before the frame, as the script runner delivers it.
     for (const InputEvent& event : queue) {
+        if (gateTakes(event)) {
+            continue;
+        }
         if (recorder) {
             recorder->record(event, director.frame());
         }
@@ -282,10 +316,14 @@ void WindowSession::Parts::runFrame() {
         if (platform.exitStatus()) {
             break;
         }
+        askForLink();
     }
     queue.clear();
-    if (!platform.exitStatus()) {
+    // The game holds still while a grown-up is asked: no frame runs, so neither its actions nor
+    // its timers advance, and a recording counts no frames for the wait.
+    if (!platform.exitStatus() && !(gate && gate->isOpen())) {
         director.tick();
+        askForLink();
     }
 }
 
@@ -316,7 +354,7 @@ std::optional<int> WindowSession::step(int frames) {
     }
     p.presented = false;
     if (frames > 0 && !p.input.isBackground()) {
-        director.draw(*p.drawer, &p.meter.shown());
+        director.draw(*p.drawer, &p.meter.shown(), p.gate ? p.gate->overlay() : nullptr);
         const double drawn = secondsNow();
         p.meter.frameDone(drawn - start, drawn);
         SDL_RenderPresent(p.handles.renderer);
@@ -331,6 +369,10 @@ bool WindowSession::waitedForDisplay() const {
 
 Engine& WindowSession::engine() {
     return *m_parts->engine;
+}
+
+ParentGate* WindowSession::gate() {
+    return m_parts->gate.get();
 }
 
 WindowPlatform& WindowSession::platform() {

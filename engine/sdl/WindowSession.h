@@ -14,6 +14,7 @@ class Engine;
 
 namespace sp::sdl {
 
+class ParentGate;
 class WindowPlatform;
 
 /// One game in a window: the window and its renderer, the audio device, the store, the engine
@@ -38,6 +39,8 @@ public:
 
     Engine& engine();
     WindowPlatform& platform();
+    /// The grown-ups' gate; null when links open at once.
+    ParentGate* gate();
     SDL_Window* window();
     SDL_Renderer* renderer();
 

@@ -1,5 +1,6 @@
 // The sugarplum binary: the game in a window, or headless under a script (--headless).
 
+#include "app/GateLook.h"
 #include "app/RequiredAssets.h"
 #include "app/StartUp.h"
 #include "headless/HeadlessSession.h"
@@ -11,6 +12,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -30,11 +32,13 @@ struct Options {
     std::string record;
     bool stats = false;
     bool verbose = false;
+    bool noGate = false;
 };
 
 constexpr const char* kUsage =
     "usage: sugarplum [--headless] [--script FILE|-] [--store PATH] [--seed N]\n"
-    "                 [--assets DIR] [--record FILE] [--stats] [--verbose]\n";
+    "                 [--assets DIR] [--record FILE] [--stats] [--verbose]\n"
+    "                 [--no-gate]\n";
 
 constexpr const char* kHelp =
     "\n"
@@ -54,12 +58,18 @@ constexpr const char* kHelp =
     "                    FILE replays\n"
     "  --stats           shows frames per second and frame time in the window\n"
     "  --verbose         also prints the debug lines of the log\n"
+    "  --no-gate         links open at once, without the grown-ups' question (kiosks;\n"
+    "                    also SUGARPLUM_NO_GATE=1 in the environment)\n"
     "  -h, --help        shows this text\n"
     "\n"
     "in the window:\n"
     "  F11                    fullscreen on and off\n"
     "  Escape, Backspace      the back key\n"
-    "  mouse, touch           the left button or one finger is the child's finger\n";
+    "  swipe in from an edge  the back key too: a drag that starts at the left or right\n"
+    "                         edge of the screen and goes inward (touch or mouse)\n"
+    "  mouse, touch           the left button or one finger is the child's finger\n"
+    "  links                  the store and web links ask a grown-up a sum first;\n"
+    "                         cancel or the back key closes the question\n";
 
 int usageError(const std::string& what) {
     std::cerr << "sugarplum: " << what << "\n" << kUsage;
@@ -85,6 +95,8 @@ std::optional<Options> parse(int argc, char** argv, int& status) {
             o.stats = true;
         } else if (arg == "--verbose") {
             o.verbose = true;
+        } else if (arg == "--no-gate") {
+            o.noGate = true;
         } else if (arg == "--script") {
             if (!value(o.script)) {
                 return std::nullopt;
@@ -199,6 +211,9 @@ int main(int argc, char** argv) {
     window.recordPath = options->record;
     window.stats = options->stats;
     window.verbose = options->verbose;
+    const char* noGate = std::getenv("SUGARPLUM_NO_GATE");
+    window.gate = !options->noGate && !(noGate && *noGate && std::string(noGate) != "0");
+    window.gateLook = sugarplum::gateLook();
     return sp::sdl::runWindow(window,
                               [](sp::Engine& engine) { return sugarplum::startUp(engine); });
 }

@@ -6,6 +6,8 @@
 #include "runtime/Engine.h"
 #include "scene/Scene.h"
 #include "scene/Sprite.h"
+#include "sdl/ParentGate.h"
+#include "sdl/WindowPlatform.h"
 #include "services/SqliteSettingsStore.h"
 
 #include <gtest/gtest.h>
@@ -145,6 +147,152 @@ TEST(WindowReplay, RecordedMiceSessionReplaysHeadlessToTheSameEvents) {
     EXPECT_EQ(gameEvents(replay.lines), live);
     // Mice were caught: coins were earned on top of the stored ones.
     EXPECT_GT(replay.lastStored("coin").num(), 40);
+}
+
+constexpr sp::Vec2 kRateUs{978, 90};
+const std::string kRateUsLink =
+    "https://play.google.com/store/apps/details?id=com.tovimo.sugarplumcook";
+
+/// The home menu of a new window session, its rate-us button just tapped.
+void openGateFromHome(WindowDriver& window) {
+    window.wait(2.5);
+    ASSERT_EQ(window.runningClass(), "Home");
+    window.click(kRateUs.x, kRateUs.y);
+    window.frames(1);
+}
+
+int wrongChoice(const sp::sdl::ParentGate& gate) {
+    for (int i = 0; i < 3; ++i) {
+        if (gate.choice(i) != gate.answer()) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+TEST(WindowGate, ALinkOpensOnlyAfterTheAnswerAndTheGameHoldsStillMeanwhile) {
+    ScratchDir dir;
+    sp::sdl::WindowOptions options;
+    options.storePath = (dir / "settings.sqlite").string();
+    options.recordPath = (dir / "session.txt").string();
+    std::vector<std::string> live;
+    {
+        WindowDriver window(options);
+        openGateFromHome(window);
+        sp::sdl::ParentGate& gate = *window.session().gate();
+        ASSERT_TRUE(gate.isOpen());
+        EXPECT_TRUE(gate.question().starts_with("What is ")) << gate.question();
+        EXPECT_TRUE(window.opened().empty());
+
+        // Paused: no frame runs, so nothing in the scene moves, for as long as it is open.
+        sp::Director& director = window.engine().director();
+        const std::uint64_t frame = director.frame();
+        window.wait(2);
+        EXPECT_EQ(director.frame(), frame);
+
+        // Not passing: a tap beside the buttons, a press that slides off its button, a wrong
+        // answer (which closes the gate).
+        window.click(548, 600);
+        const sp::Vec2 right = gate.answerPoint([&] {
+            for (int i = 0; i < 3; ++i) {
+                if (gate.choice(i) == gate.answer()) {
+                    return i;
+                }
+            }
+            return -1;
+        }());
+        window.mouse(SDL_MOUSEBUTTONDOWN, right.x, right.y);
+        window.mouse(SDL_MOUSEMOTION, right.x, right.y + 200);
+        window.mouse(SDL_MOUSEBUTTONUP, right.x, right.y + 200);
+        window.frames(1);
+        EXPECT_TRUE(gate.isOpen());
+        const sp::Vec2 wrong = gate.answerPoint(wrongChoice(gate));
+        window.click(wrong.x, wrong.y, 3);
+        window.frames(1);
+        EXPECT_FALSE(gate.isOpen());
+        EXPECT_TRUE(window.opened().empty());
+        EXPECT_EQ(director.frame(), frame + 1) << "the game goes on once the gate is closed";
+
+        // The cancel button and the back key close it too; the game stays where it was.
+        for (int way = 0; way < 2; ++way) {
+            window.click(kRateUs.x, kRateUs.y);
+            window.frames(1);
+            ASSERT_TRUE(gate.isOpen());
+            if (way == 0) {
+                window.click(gate.cancelPoint().x, gate.cancelPoint().y);
+            } else {
+                window.key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
+            }
+            window.frames(1);
+            EXPECT_FALSE(gate.isOpen());
+            EXPECT_EQ(window.runningClass(), "Home") << "the back key went to the gate alone";
+        }
+        EXPECT_TRUE(window.opened().empty());
+
+        // The answer opens the link, as the desktop opens a store link.
+        window.click(kRateUs.x, kRateUs.y);
+        window.frames(1);
+        for (int i = 0; i < 3; ++i) {
+            if (gate.choice(i) == gate.answer()) {
+                window.click(gate.answerPoint(i).x, gate.answerPoint(i).y, 2);
+            }
+        }
+        window.frames(1);
+        EXPECT_EQ(window.opened(), std::vector<std::string>{kRateUsLink});
+        EXPECT_FALSE(gate.isOpen());
+        window.wait(1);
+        live = gameEvents(splitLines(window.events()));
+    }
+    // The runner does not gate: the same recording replays to the same events, a url event
+    // for each tap on the button, with none of the gate's time in between.
+    const sptest::GameRun replay = sptest::runGame(readFile(dir / "session.txt"));
+    ASSERT_EQ(replay.status, 0) << replay.errors;
+    EXPECT_EQ(gameEvents(replay.lines), live);
+    EXPECT_EQ(replay.all("url").size(), 4u);
+}
+
+TEST(WindowGate, WithoutTheGateALinkOpensAtOnce) {
+    ScratchDir dir;
+    sp::sdl::WindowOptions options;
+    options.storePath = (dir / "settings.sqlite").string();
+    options.gate = false;
+    WindowDriver window(options);
+    openGateFromHome(window);
+    EXPECT_EQ(window.session().gate(), nullptr);
+    EXPECT_EQ(window.opened(), std::vector<std::string>{kRateUsLink});
+}
+
+TEST(WindowInput, ASwipeInFromTheEdgeIsTheBackKeyAndADragFromTheMiddleIsNot) {
+    ScratchDir dir;
+    sp::sdl::WindowOptions options;
+    options.storePath = (dir / "settings.sqlite").string();
+    WindowDriver window(options);
+    window.wait(2.5);
+    window.click(608, 320);
+    window.wait(1.5);
+    ASSERT_EQ(window.runningClass(), "Selection1");
+    auto drag = [&](sp::Vec2 from, sp::Vec2 to, bool finger) {
+        for (int step = 0; step <= 6; ++step) {
+            const sp::Vec2 at = from + (to - from) * (static_cast<float>(step) / 6.0f);
+            const Uint32 type = step == 0 ? (finger ? SDL_FINGERDOWN : SDL_MOUSEBUTTONDOWN)
+                                          : (finger ? SDL_FINGERMOTION : SDL_MOUSEMOTION);
+            finger ? window.finger(type, at.x, at.y) : window.mouse(type, at.x, at.y);
+            window.frames(1);
+        }
+        finger ? window.finger(SDL_FINGERUP, to.x, to.y)
+               : window.mouse(SDL_MOUSEBUTTONUP, to.x, to.y);
+        window.frames(1);
+    };
+    drag({60, 620}, {360, 620}, false);
+    drag({60, 100}, {60, 500}, true);
+    window.wait(1.2);
+    EXPECT_EQ(window.runningClass(), "Selection1");
+    EXPECT_EQ(window.events().find("\"ev\":\"scene\",\"op\":\"replace\",\"class\":\"Home\""),
+              window.events().rfind("\"ev\":\"scene\",\"op\":\"replace\",\"class\":\"Home\""))
+        << "only the launch's fade to the home menu";
+    drag({1094, 300}, {900, 310}, true);
+    window.wait(1.2);
+    EXPECT_EQ(window.runningClass(), "Home");
 }
 
 } // namespace

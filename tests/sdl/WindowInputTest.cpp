@@ -117,6 +117,51 @@ TEST(WindowInputTest, MinimizeAndRestoreAreBackgroundAndForegroundOnce) {
     EXPECT_EQ(q, want);
 }
 
+TEST(EdgeSwipeTest, AnInwardSwipeFromAnEdgeIsTheBackKeyAndOtherTouchesPassAsTheyCame) {
+    const InputEvent back{Kind::Back, {}, {}};
+    auto down = [](float x, float y) { return InputEvent{Kind::Down, {x, y}, {}}; };
+    auto move = [](float x, float y) { return InputEvent{Kind::Move, {x, y}, {}}; };
+    auto up = [](float x, float y) { return InputEvent{Kind::Up, {x, y}, {}}; };
+    struct Case {
+        const char* what;
+        std::vector<InputEvent> in;
+        std::vector<InputEvent> out;
+    };
+    const Case cases[] = {
+        {"from the left edge inward",
+         {down(5, 300), move(40, 305), move(80, 310), move(200, 320), up(200, 320)},
+         {back}},
+        {"from the right edge inward, released at once", {down(1090, 300), up(1000, 300)}, {back}},
+        {"a drag from the middle passes at once",
+         {down(500, 300), move(300, 300), move(40, 300), up(5, 300)},
+         {down(500, 300), move(300, 300), move(40, 300), up(5, 300)}},
+        {"a tap at the edge is handed on late, as it came",
+         {down(3, 200), up(4, 200)},
+         {down(3, 200), up(4, 200)}},
+        {"a move mostly up the edge is the game's",
+         {down(8, 100), move(30, 140), move(40, 200), move(45, 300), up(45, 300)},
+         {down(8, 100), move(40, 200), move(45, 300), up(45, 300)}},
+        {"too short an inward move is the game's",
+         {down(1095, 300), move(1050, 300), up(1050, 300)},
+         {down(1095, 300), move(1050, 300), up(1050, 300)}},
+        {"outward from near the edge is no swipe",
+         {down(12, 300), move(0, 300), up(0, 300)},
+         {down(12, 300), move(0, 300), up(0, 300)}},
+        {"keys pass while a touch is held back",
+         {down(2, 300), {Kind::Key, {}, "a"}, move(100, 300), up(100, 300), down(500, 500)},
+         {{Kind::Key, {}, "a"}, back, down(500, 500)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EdgeSwipe swipe(1096);
+        std::vector<InputEvent> out;
+        for (const InputEvent& e : c.in) {
+            swipe.feed(e, out);
+        }
+        EXPECT_EQ(out, c.out);
+    }
+}
+
 TEST(InputEventTest, ScriptLinesUseTheRunnersCommands) {
     EXPECT_EQ(scriptLine({Kind::Down, {548.5f, 320}, {}}), "down 548.5 320");
     EXPECT_EQ(scriptLine({Kind::Move, {0.25f, 639.33f}, {}}), "move 0.25 639.33");

@@ -1,10 +1,12 @@
 #include "game/support/WindowDriver.h"
 
+#include "app/GateLook.h"
 #include "app/StartUp.h"
 #include "runtime/Application.h"
 #include "runtime/Engine.h"
 #include "scene/Scene.h"
 
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -21,6 +23,7 @@ WindowDriver::WindowDriver(sp::sdl::WindowOptions options)
     if (options.assetsDir.empty()) {
         options.assetsDir = SP_ASSETS_DIR;
     }
+    options.gateLook = sugarplum::gateLook();
     options.openLink = [opened = m_opened](const std::string& link) { opened->push_back(link); };
     options.events = &m_events;
     m_session = std::make_unique<sp::sdl::WindowSession>(
@@ -100,6 +103,19 @@ void WindowDriver::key(SDL_Scancode code, SDL_Keycode sym) {
     e.type = SDL_KEYUP;
     e.key.state = SDL_RELEASED;
     SDL_PushEvent(&e);
+}
+
+bool WindowDriver::screenshot(const std::string& pngPath) {
+    SDL_Renderer* renderer = m_session->renderer();
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    const bool ok = shot &&
+                    SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels,
+                                         shot->pitch) == 0 &&
+                    IMG_SavePNG(shot, pngPath.c_str()) == 0;
+    SDL_FreeSurface(shot);
+    return ok;
 }
 
 std::string WindowDriver::runningClass() {

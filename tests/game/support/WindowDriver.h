@@ -40,6 +40,8 @@ public:
 
     /// The design point as window pixels (from the window's top left).
     SDL_Point pixel(float x, float y);
+    /// Writes what the window shows now as a PNG; false when it cannot be read back.
+    bool screenshot(const std::string& pngPath);
     /// The layer class of the running scene; empty when none.
     std::string runningClass();
     /// Links the game has had opened.

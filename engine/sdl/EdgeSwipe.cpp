@@ -1,0 +1,68 @@
+#include "sdl/EdgeSwipe.h"
+
+#include <cmath>
+
+namespace sp::sdl {
+
+bool EdgeSwipe::swiped(Vec2 point) const {
+    const float inward = m_fromLeft ? point.x - m_start.x : m_start.x - point.x;
+    return inward >= kTravel && inward > std::fabs(point.y - m_start.y);
+}
+
+void EdgeSwipe::release(std::vector<InputEvent>& out) {
+    out.insert(out.end(), m_held.begin(), m_held.end());
+    m_held.clear();
+}
+
+void EdgeSwipe::feed(const InputEvent& event, std::vector<InputEvent>& out) {
+    using Kind = InputEvent::Kind;
+    const bool touch =
+        event.kind == Kind::Down || event.kind == Kind::Move || event.kind == Kind::Up;
+    if (!touch) {
+        out.push_back(event);
+        return;
+    }
+    switch (m_state) {
+    case State::Idle:
+        if (event.kind != Kind::Down) {
+            out.push_back(event);
+        } else if (event.point.x <= kEdge || event.point.x >= m_width - kEdge) {
+            m_state = State::Holding;
+            m_start = event.point;
+            m_fromLeft = event.point.x <= kEdge;
+            m_held = {event};
+        } else {
+            m_state = State::Passing;
+            out.push_back(event);
+        }
+        break;
+    case State::Passing:
+        out.push_back(event);
+        break;
+    case State::Holding:
+        if (swiped(event.point)) {
+            m_held.clear();
+            out.push_back({Kind::Back, {}, {}});
+            m_state = State::Swallowing;
+        } else {
+            // Only the latest point of a run of moves matters, as in the input queue.
+            if (event.kind == Kind::Move && m_held.back().kind == Kind::Move) {
+                m_held.back() = event;
+            } else {
+                m_held.push_back(event);
+            }
+            if (event.kind == Kind::Up || std::fabs(event.point.y - m_start.y) >= kTravel) {
+                release(out);
+                m_state = State::Passing;
+            }
+        }
+        break;
+    case State::Swallowing:
+        break;
+    }
+    if (event.kind == Kind::Up) {
+        m_state = State::Idle;
+    }
+}
+
+} // namespace sp::sdl
