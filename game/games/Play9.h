@@ -1,20 +1,61 @@
 #pragma once
 
+#include "base/Vec2.h"
 #include "shell/GameLayer.h"
+#include "store/Shop.h"
 
+#include <array>
 #include <memory>
+
+namespace sp {
+class MenuButton;
+class Sprite;
+} // namespace sp
 
 namespace sugarplum {
 
-/// Scene class Play9; its content comes with its activity.
+/// Stickers: a picture with eight silhouettes, each a sticker sold for coins. A bought sticker
+/// takes its silhouette's place and can be dragged anywhere; it is found where it was last
+/// dropped when the scene comes back. No goal: the home button or the back key leaves.
 class Play9 final : public GameLayer {
 public:
     static std::unique_ptr<sp::Scene> createScene(sp::Engine& engine);
     using GameLayer::GameLayer;
     const char* className() const override { return "Play9"; }
 
+    static constexpr int kStickers = 8;
+    static constexpr std::array<sp::Vec2, kStickers> kHomes{{{208, 300},
+                                                             {358, 350},
+                                                             {368, 250},
+                                                             {538, 400},
+                                                             {558, 230},
+                                                             {738, 370},
+                                                             {728, 250},
+                                                             {888, 300}}};
+
 protected:
-    bool build() override { return true; }
+    bool build() override;
+    bool onTouchBegan(const sp::Touch& touch) override;
+    void onTouchMoved(const sp::Touch& touch) override;
+    void onTouchEnded(const sp::Touch& touch) override;
+
+private:
+    void buildStickers();
+    /// Sticker `index` is owned: shown in colour, its silhouette and tag gone.
+    void showSticker(int index);
+    /// Where an owned sticker stands when the scene is built: where it was last dropped, or
+    /// its home if it was never dragged.
+    sp::Vec2 lastDrop(int index) const;
+    void MenuCloseCallback(sp::MenuButton* sender);
+
+    int m_selected = 0;
+    bool m_dragging = false;
+
+    Shop m_shop{*this};
+    sp::MenuButton* m_homeButton = nullptr;
+    std::array<sp::Sprite*, kStickers> m_stickers{};
+    std::array<sp::Sprite*, kStickers> m_silhouettes{};
+    std::array<sp::Sprite*, kStickers> m_priceTags{};
 };
 
 } // namespace sugarplum

@@ -35,4 +35,10 @@ void CoinCounter::change(int delta, sp::Vec2 spot) {
     m_balance = store.getInt(keys::kCoin, 0);
 }
 
+void CoinCounter::add(int amount) {
+    sp::SettingsStore& store = m_layer->engine().store();
+    store.setInt(keys::kCoin, m_balance + amount);
+    m_balance = store.getInt(keys::kCoin, 0);
+}
+
 } // namespace sugarplum

@@ -33,6 +33,9 @@ public:
     /// Changes the balance by `delta`: the coin flies from `spot`, the label shows the new
     /// balance when it arrives, and the balance is written under "coin" and read back at once.
     void change(int delta, sp::Vec2 spot);
+    /// Adds `amount` to the balance without a flight or a label change: written under "coin"
+    /// and read back at once, also when `amount` is 0.
+    void add(int amount);
 
     sp::Sprite* coin() const { return m_coin; }
     sp::Sprite* plate() const { return m_plate; }
