@@ -61,13 +61,14 @@ std::string Play6::wornPicture(int category, int item) {
 }
 
 bool Play6::build() {
-    m_completion.build(*this,
-                       {.playAgain = &Play6::createScene,
-                        .next = &Selection1::createScene,
-                        .resetKey = {},
-                        .doneStopsEffects = false,
-                        .panelStopsEffects = false},
-                       [this](sp::MenuButton* sender) { levelComplete(sender); }, nullptr);
+    m_completion.build(
+        *this,
+        {.playAgain = &Play6::createScene,
+         .next = &Selection1::createScene,
+         .resetKey = {},
+         .doneStopsEffects = false,
+         .panelStopsEffects = false},
+        [this](sp::MenuButton* sender) { levelComplete(sender); }, nullptr);
 
     ShopDef shop{.items = {},
                  .storeButtons = {{1, {548, 440}, StoreButton::Action::RewardedVideo},
@@ -124,9 +125,9 @@ void Play6::buildCupboard() {
             addSprite("p6_btn_" + std::to_string(c + 1) + ".png", categoryButtonPosition(c), 2);
         m_categoryRects[c] = m_categoryButtons[c]->boundingBox();
         for (int j = 0; j < kItems; ++j) {
-            m_cupboardItems[c][j] = addSprite(
-                "p6_btn_" + std::to_string(c + 1) + "_" + std::to_string(j + 1) + ".png", kSlots[j],
-                2);
+            m_cupboardItems[c][j] =
+                addSprite("p6_btn_" + std::to_string(c + 1) + "_" + std::to_string(j + 1) + ".png",
+                          kSlots[j], 2);
             m_cupboardItems[c][j]->setVisible(false);
         }
     }

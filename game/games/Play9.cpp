@@ -44,8 +44,10 @@ bool Play9::build() {
 
     auto* menu = addChild(sp::Menu::create(engine()), 25);
     m_homeButton = menu->addButton(sp::MenuButton::create(
-        engine(), {"c_btn_home.png", "c_btn_home_p.png", {1010, 540},
-                   [this](sp::MenuButton* sender) { MenuCloseCallback(sender); }}));
+        engine(),
+        {"c_btn_home.png", "c_btn_home_p.png", {1010, 540}, [this](sp::MenuButton* sender) {
+             MenuCloseCallback(sender);
+         }}));
     m_shop.start();
 
     addSprite("p9_bg.jpg", kCentre, -1);
@@ -93,8 +95,7 @@ void Play9::showSticker(int index) {
 
 bool Play9::onTouchBegan(const sp::Touch& touch) {
     for (int i = 0; i < kStickers; ++i) {
-        if (!m_stickers[i]->boundingBox().contains(touch.location) || m_inputLock ||
-            m_dragging) {
+        if (!m_stickers[i]->boundingBox().contains(touch.location) || m_inputLock || m_dragging) {
             continue;
         }
         playEffect("m_click.mp3");

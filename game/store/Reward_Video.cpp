@@ -20,8 +20,8 @@ std::unique_ptr<sp::Scene> Reward_Video::createScene(sp::Engine& engine) {
 }
 
 bool Reward_Video::init() {
-    runAction(sp::act::sequence(sp::act::delay(kAutomaticReturnSec),
-                                sp::act::call([this] { leave(); })));
+    runAction(
+        sp::act::sequence(sp::act::delay(kAutomaticReturnSec), sp::act::call([this] { leave(); })));
     return true;
 }
 

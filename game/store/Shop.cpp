@@ -74,8 +74,7 @@ void Shop::buildCounter() {
 
 Shop::State Shop::state() const {
     // The video is a scene of its own pushed over this one, which waits in the store state.
-    if (m_state == State::Store &&
-        m_layer.engine().director().runningScene() != m_layer.parent()) {
+    if (m_state == State::Store && m_layer.engine().director().runningScene() != m_layer.parent()) {
         return State::RewardedVideo;
     }
     return m_state;
