@@ -59,7 +59,7 @@ bool Play9::build() {
 void Play9::buildStickers() {
     for (int i = 0; i < kStickers; ++i) {
         const std::string name = "p9_obj_" + std::to_string(i + 1);
-        m_silhouettes[i] = addSprite(name + "_shade.png", kHomes[i], 0);
+        m_silhouettes[i] = addSprite(name + "_shade" + ".png", kHomes[i], 0);
         m_stickers[i] = addSprite(name + ".png", kHomes[i], 0);
         m_stickers[i]->setVisible(false);
         m_priceTags[i] = addSprite("s1_coin_" + std::to_string(i % 4 + 1) + ".png",

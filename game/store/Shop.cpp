@@ -50,7 +50,7 @@ void Shop::buildStorePanel() {
         const std::string name = "c_btn_store_" + std::to_string(def.number);
         auto menu = sp::Menu::create(engine);
         sp::MenuButton* button = menu->addButton(sp::MenuButton::create(
-            engine, {name + ".png", name + "_p.png", def.position,
+            engine, {name + ".png", name + "_p" + ".png", def.position,
                      [this](sp::MenuButton* sender) { playMiniStore(sender); }}));
         button->setVisible(!def.hidden);
         m_storePanel->addChild(std::move(menu), 1);

@@ -26,7 +26,7 @@ struct ShopItem {
     sp::Vec2 coinSpot;
 };
 
-/// A button of the coin store panel: "c_btn_store_N.png" at `position` in the panel.
+/// A button of the coin store panel: picture number `number`, at `position` in the panel.
 struct StoreButton {
     enum class Action { RewardedVideo, Close, None };
     int number;

@@ -6,7 +6,9 @@
 #include "games/Play1.h"
 #include "games/Play3.h"
 #include "games/Play4.h"
+#include "games/Play6.h"
 #include "games/Play7.h"
+#include "games/Play9.h"
 #include "menus/Home.h"
 #include "menus/Play2.h"
 #include "menus/Selection1.h"
@@ -167,7 +169,8 @@ TEST(Assets, EveryPictureAndEffectTheScenesLoadIsThere) {
         &sugarplum::SplashScene::createScene, &sugarplum::Home::createScene,
         &sugarplum::Selection1::createScene,  &sugarplum::Play1::createScene,
         &sugarplum::Play2::createScene,       &sugarplum::Play3::createScene,
-        &sugarplum::Play4::createScene,       &sugarplum::Play7::createScene};
+        &sugarplum::Play4::createScene,       &sugarplum::Play7::createScene,
+        &sugarplum::Play6::createScene,       &sugarplum::Play9::createScene};
     for (auto factory : scenes) {
         sptest::Harness h;
         auto scene = factory(h.engine());
@@ -259,6 +262,16 @@ const SizeRule kSizes[] = {
     {"p7_obj_5.png", kFinger, kFinger, kAny, kAny},
     {"p7_obj_6.png", kFinger, kFinger, kAny, kAny},
     {"p7_obj_7.png", kFinger, kFinger, kAny, kAny},
+    {"c_btn_store_1.png", kFinger, kFinger, kAny, 120},
+    {"c_btn_store_3.png", kFinger, kFinger, kAny, 120},
+    {"c_btn_store_4.png", kFinger, kFinger, kAny, 120},
+    {"c_btn_store_5.png", kFinger, kFinger, kAny, 120},
+    {"c_coin_buy.png", kFinger, kFinger, 120, kAny},
+    {"c_coin_cancel.png", kFinger, kFinger, 120, kAny},
+    {"p6_bg.jpg", 1096, 640, 1096, 640},
+    {"p6_cuboard.png", 1096, 640, 1096, 640},
+    {"p6_chr.png", 1096, 640, 1096, 640},
+    {"p9_bg.jpg", 1096, 640, 1096, 640},
 };
 
 } // namespace
@@ -300,6 +313,33 @@ TEST(Assets, PicturesHaveTheSizesTheirLayoutsNeed) {
     };
     for (const auto& [a, b] : sameSize) {
         EXPECT_EQ(size(a), size(b)) << a << " and " << b;
+    }
+    // The dress-up overlays are registered with the character; its buttons and items are
+    // finger-sized and stay clear of their neighbours 92 and 75 apart.
+    const char* const kWornPrefixes[] = {"p6_dress_", "p6_shoes_", "p6_bag_", "p6_necklace_",
+                                         "p6_crown_"};
+    for (const char* overlay :
+         {"p6_chr_eyes.png", "p6_chr_eyesClose.png", "p6_chr_lip.png", "p6_chr_hairs.png"}) {
+        EXPECT_EQ(size(overlay), std::make_pair(1096, 640)) << overlay;
+    }
+    for (int c = 1; c <= 5; ++c) {
+        const auto [bw, bh] = size("p6_btn_" + std::to_string(c) + ".png");
+        EXPECT_TRUE(bw >= kFinger && bh >= kFinger && bh <= 90) << "p6_btn_" << c;
+        for (int n = 1; n <= 6; ++n) {
+            const std::string worn = kWornPrefixes[c - 1] + std::to_string(n) + ".png";
+            EXPECT_EQ(size(worn), std::make_pair(1096, 640)) << worn;
+            const std::string item =
+                "p6_btn_" + std::to_string(c) + "_" + std::to_string(n) + ".png";
+            const auto [w, h] = size(item);
+            EXPECT_TRUE(w >= kFinger && h >= kFinger && h <= 75 && w <= 76) << item;
+        }
+    }
+    // A sticker and its silhouette are one outline; stickers 2 and 3 stand 100 apart.
+    for (int n = 1; n <= 8; ++n) {
+        const std::string sticker = "p9_obj_" + std::to_string(n) + ".png";
+        const auto [w, h] = size(sticker);
+        EXPECT_TRUE(w >= kFinger && h >= kFinger && h < 100) << sticker;
+        EXPECT_EQ(size("p9_obj_" + std::to_string(n) + "_shade.png"), size(sticker));
     }
     // The chooser's buttons 1 to 4 keep a touch area below their top 120 points.
     for (int n = 1; n <= 4; ++n) {

@@ -134,6 +134,10 @@ std::vector<double> since(const std::vector<double>& times, double fromSec) {
 
 class Shop : public ::testing::TestWithParam<ShopCase> {};
 
+void PrintTo(const ShopCase& shop, std::ostream* os) {
+    *os << shop.name;
+}
+
 std::string caseName(const ::testing::TestParamInfo<ShopCase>& info) {
     return info.param.name;
 }
