@@ -199,7 +199,7 @@ TEST(DressUp, PraiseIsAmongTheLinesOfItsCategory) {
 }
 
 TEST(DressUp, ABoughtItemLosesItsTagIsTriedOnNextAndStaysOwned) {
-    StoreFile store("set coin int 450\n");
+    StoreFile store({{"coin", 450}});
     // The shoes' item 4 (400): offered at 0.1, bought at 1.4, tried on at 1.6.
     const GameRun run =
         store.run(&sugarplum::Play6::createScene,

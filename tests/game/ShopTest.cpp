@@ -72,8 +72,8 @@ const ShopCase kShops[] = {
       {5, 838, 580, StoreButtonCase::Close}}},
 };
 
-std::string coinPreset(int coins) {
-    return "set coin int " + std::to_string(coins) + "\n";
+std::vector<std::pair<std::string, int>> coinPreset(int coins) {
+    return {{"coin", coins}};
 }
 
 const Json& counter(const Json& nodes) {
@@ -344,7 +344,7 @@ TEST_P(Shop, TheRewardedVideoIsLeftOnceAndCreditsAWatchedVideoOnce) {
 
 TEST_P(Shop, CreditPendingAtTheBuildReachesTheCounterWithinAFifthOfASecond) {
     const ShopCase& shop = GetParam();
-    StoreFile store(coinPreset(7) + "set COINS int 100\n");
+    StoreFile store({{"coin", 7}, {"COINS", 100}});
     const GameRun run = store.run(shop.factory, "dump\nframes 11\ndump\nframes 1\ndump\n");
     EXPECT_EQ(counter(run.dump(0))["text"].str(), "7");
     EXPECT_EQ(counter(run.dump(1))["text"].str(), "7");

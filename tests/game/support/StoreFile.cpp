@@ -7,14 +7,15 @@
 
 namespace sptest {
 
-StoreFile::StoreFile(const std::string& setLines) {
+StoreFile::StoreFile(std::vector<std::pair<std::string, int>> ints) {
     static int serial = 0;
     m_path = ::testing::TempDir() + "store_" + std::to_string(getpid()) + "_" +
              std::to_string(++serial) + ".db";
     std::remove(m_path.c_str());
     GameRunOptions options;
     options.storePath = m_path;
-    const GameRun prepared = runGame(setLines, options);
+    options.storedInts = std::move(ints);
+    const GameRun prepared = runGame("", options);
     EXPECT_EQ(prepared.status, 0) << prepared.errors;
 }
 

@@ -3,6 +3,8 @@
 #include "game/support/GameRun.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace sptest {
 
@@ -10,8 +12,8 @@ namespace sptest {
 /// the test ends. CTest runs cases side by side, so each file is named by process and serial.
 class StoreFile {
 public:
-    /// `setLines`: runner `set` commands (`set coin int 100`) written before any scene is built.
-    explicit StoreFile(const std::string& setLines = "");
+    /// The file holds `ints` before any scene is built over it.
+    explicit StoreFile(std::vector<std::pair<std::string, int>> ints = {});
     ~StoreFile();
     StoreFile(const StoreFile&) = delete;
     StoreFile& operator=(const StoreFile&) = delete;
