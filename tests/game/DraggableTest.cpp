@@ -15,8 +15,8 @@ using namespace sugarplum;
 
 // The variations the soup does not use (it is tested whole in Play3Test): delivery where the
 // finger lifts, a quicker way back that keeps the sounds, a home moved later, a hit rectangle
-// taken on arrival, a done flag set by the step and an item that stays in the finger after its
-// delivery.
+// taken on arrival, a done flag set by the step, an item that stays in the finger after its
+// delivery, and an item given a new place and target.
 
 namespace {
 
@@ -166,4 +166,25 @@ TEST_F(Board, AnItemHeldThroughItsDeliveryFollowsTheFingerUntilItsStepLetsGo) {
     EXPECT_FALSE(layer->isInputLocked());
     down({400, 200});
     EXPECT_FALSE(other.held());
+}
+
+TEST_F(Board, AnItemMovedWithANewTargetIsPickedAndDeliveredOnlyThere) {
+    // The fried chicken's case: back in a pan elsewhere, bound for another plate.
+    Draggable& item = add(layer->first, nullptr, {});
+    layer->first->setPosition({500, 400});
+    item.setHome({500, 400});
+    item.takeHitRect();
+    item.setDropRect({{100, 400}, {100, 100}});
+    down({200, 200});
+    EXPECT_FALSE(item.held()) << "where it stood at first";
+    down({500, 400});
+    ASSERT_TRUE(item.held());
+    move({800, 200});
+    EXPECT_TRUE(calls.empty()) << "over its first target";
+    up({800, 200});
+    h.tick(Harness::frames(1.0));
+    EXPECT_EQ(layer->first->position(), (sp::Vec2{500, 400}));
+    down({500, 400});
+    move({150, 450});
+    EXPECT_EQ(calls, (std::vector<std::string>{"returned", "delivered"}));
 }
