@@ -389,44 +389,51 @@ TEST(Play4, TheChickenCannotBePickedWhileItFriesNorOnceItIsOnTheBurger) {
     }
 }
 
-TEST(Play4, TheChickenGoesRawOnlyToThePanAndFriedOnlyToThePlateElseBackToThePan) {
+TEST(Play4, ReleasedBeforeItsTargetAnIngredientGoesBackToItsOwnPlace) {
+    // The chicken goes raw only to the pan and fried only to the plate, and back from there
+    // to the pan it was fried in; the sliding ingredients back to where they arrived.
     struct Case {
         const char* name;
+        /// The steps played before, the last one readying this ingredient.
         std::size_t steps;
-        Point from, releasedAt, home;
+        const char* image;
+        Point releasedAt, home;
     };
     const Case cases[] = {
-        {"raw over the plate", 1, kRawChicken, kPlateOnly, kRawChicken},
-        {"fried over the pan", 3, kFriedChicken, kPanOnly, kFriedChicken},
-        {"fried away from the plate", 3, kFriedChicken, {700, 420}, kFriedChicken},
+        {"oil away from the pan", 0, "p4_oil.png", kPlateOnly, kOil},
+        {"raw chicken over the plate", 1, "p4_pan_chicken_1.png", kPlateOnly, kRawChicken},
+        {"lettuce away from the plate", 2, "p4_burger_lettuce.png", kPanOnly, kArrived},
+        {"fried chicken over the pan", 3, "p4_pan_chicken_2.png", kPanOnly, kFriedChicken},
+        {"fried chicken away", 3, "p4_pan_chicken_2.png", {700, 420}, kFriedChicken},
+        {"top bun away", 7, "p4_burger_top.png", {300, 450}, kArrived},
     };
     for (const Case& c : cases) {
         Script script;
-        const double picked =
-            playBurger(script, c.steps).back() + kSteps[c.steps - 1].readySec + 0.1;
+        const std::vector<double> d = playBurger(script, c.steps);
+        const double picked = c.steps ? d.back() + kSteps[c.steps - 1].readySec + 0.1 : 0.5;
+        const Step& step = kSteps[c.steps];
         script.waitUntil(picked);
-        script.line("down " + at(c.from));
+        script.line("down " + at(step.from));
         script.line("move " + at(c.releasedAt));
         script.dumpAt(picked + kFrame);
         script.line("up " + at(c.releasedAt));
         script.dumpAt(picked + 1.0 + 2 * kFrame);
-        // Back home it may be picked again and delivered.
-        const double again =
-            script.dragInto(c.from, c.steps == 1 ? kPan : kPlate, c.steps == 1 ? inPan : onPlate);
-        script.waitUntil(again + 1.5);
+        // Back in its place it may be picked again and delivered.
+        const double again = step.toPan ? script.dragInto(step.from, kPan, inPan)
+                                        : script.dragInto(step.from, kPlate, onPlate);
+        script.waitUntil(again + step.coinSec + 0.1);
         const GameRun run = runBurger(script);
 
-        const char* image = c.steps == 1 ? "p4_pan_chicken_1.png" : "p4_pan_chicken_2.png";
-        const Json& held = nodeWithImage(run.dump(0), image);
+        const Json& held = nodeWithImage(run.dump(0), c.image);
         EXPECT_EQ(held["x"].num(), c.releasedAt.x) << c.name << ": it follows the finger";
         EXPECT_EQ(held["y"].num(), c.releasedAt.y) << c.name;
-        const Json& home = nodeWithImage(run.dump(1), image);
+        const Json& home = nodeWithImage(run.dump(1), c.image);
         EXPECT_EQ(home["x"].num(), c.home.x) << c.name;
         EXPECT_EQ(home["y"].num(), c.home.y) << c.name;
         EXPECT_EQ(home["actions"].num(), 1) << c.name << ": it pulses";
         EXPECT_EQ(run.soundTimes("m_select.mp3").size(), c.steps + 2) << c.name;
         const std::vector<double> coins = coinWrites(run);
         ASSERT_EQ(coins.size(), c.steps + 1) << c.name << ": only the second try delivers";
-        EXPECT_NEAR(coins.back(), again + 1.0, kFrame) << c.name;
+        EXPECT_NEAR(coins.back(), again + step.coinSec, kFrame) << c.name;
     }
 }
