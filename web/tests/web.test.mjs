@@ -242,3 +242,25 @@ test('a link opens only once a grown-up has answered the gate, and the game hold
   assert.equal(opened.length, 1);
   assert.match(opened[0], /^https:\/\/play\.google\.com\/store\/apps\/details\?id=/);
 });
+
+test('Escape and the browser back navigation are the back key', async () => {
+  await open();
+  await wait(2.5);
+  await tap(608, 320);
+  await wait(2.2);
+  assert.equal(await scene(), 'Selection1');
+  await page.keyboard.press('Escape');
+  await wait(2.2);
+  assert.equal(await scene(), 'Home', 'Escape leaves the chooser for home');
+
+  await tap(608, 320);
+  await wait(2.2);
+  assert.equal(await scene(), 'Selection1');
+  await page.evaluate(() => new Promise((done) => {
+    window.addEventListener('popstate', () => setTimeout(done, 0), { once: true });
+    history.back();
+  }));
+  await wait(2.2);
+  assert.equal(await scene(), 'Home', 'the back navigation leaves the chooser for home');
+  assert.equal(await page.evaluate(() => location.pathname), '/', 'and the page stays');
+});
