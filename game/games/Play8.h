@@ -1,12 +1,27 @@
 #pragma once
 
+#include "base/Vec2.h"
+#include "kit/CoinCounter.h"
+#include "kit/CompletionPanel.h"
+#include "kit/Draggable.h"
 #include "shell/GameLayer.h"
 
+#include <array>
 #include <memory>
+
+namespace sp {
+class MenuButton;
+class ParticleSystem;
+class Sprite;
+} // namespace sp
 
 namespace sugarplum {
 
-/// Scene class Play8; its content comes with its activity.
+/// Candle lighting, the end of the table setting: in a lamplit room a girl waits at a table
+/// with two outlines. The two objects slide up from below and go onto their own outlines in
+/// either order, 2 coins each; then a lighter slides up, and the finger that brings it into
+/// the candle's outline lights the candle. The lighter leaves, and the done button opens the
+/// completion panel.
 class Play8 final : public GameLayer {
 public:
     static std::unique_ptr<sp::Scene> createScene(sp::Engine& engine);
@@ -14,7 +29,36 @@ public:
     const char* className() const override { return "Play8"; }
 
 protected:
-    bool build() override { return true; }
+    bool build() override;
+    bool onTouchBegan(const sp::Touch& touch) override;
+    void onTouchMoved(const sp::Touch& touch) override;
+    void onTouchEnded(const sp::Touch& touch) override;
+
+private:
+    void buildRoom();
+    /// Object n (0 or 1) with its shade; it slides up to its home and can then be dragged.
+    void buildObject(int n);
+    void buildLighter();
+    void placed(int n);
+    void lighterArrives();
+    void lightCandle();
+
+    void MenuCloseCallback(sp::MenuButton* sender);
+    void levelComplete(sp::MenuButton* sender);
+
+    /// Where the objects rest on the table; the candle's flame burns at the second.
+    static constexpr std::array<sp::Vec2, 2> kTargets{{{590, 240}, {793, 217}}};
+    /// Where the objects wait to be dragged, once they have slid up.
+    static constexpr std::array<sp::Vec2, 2> kHomes{{{748, 100}, {628, 100}}};
+
+    CompletionPanel m_completion;
+    CoinCounter m_coins;
+    DragBoard m_drag{*this};
+    std::array<Draggable*, 2> m_objects{};
+    std::array<sp::Sprite*, 2> m_shades{};
+    Draggable* m_lighter = nullptr;
+    sp::Sprite* m_flame = nullptr;
+    sp::ParticleSystem* m_sparkle = nullptr;
 };
 
 } // namespace sugarplum

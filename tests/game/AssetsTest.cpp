@@ -8,6 +8,7 @@
 #include "games/Play4.h"
 #include "games/Play6.h"
 #include "games/Play7.h"
+#include "games/Play8.h"
 #include "games/Play9.h"
 #include "menus/Home.h"
 #include "menus/Play2.h"
@@ -170,7 +171,8 @@ TEST(Assets, EveryPictureAndEffectTheScenesLoadIsThere) {
         &sugarplum::Selection1::createScene,  &sugarplum::Play1::createScene,
         &sugarplum::Play2::createScene,       &sugarplum::Play3::createScene,
         &sugarplum::Play4::createScene,       &sugarplum::Play7::createScene,
-        &sugarplum::Play6::createScene,       &sugarplum::Play9::createScene};
+        &sugarplum::Play6::createScene,       &sugarplum::Play9::createScene,
+        &sugarplum::Play8::createScene};
     for (auto factory : scenes) {
         sptest::Harness h;
         auto scene = factory(h.engine());
@@ -272,6 +274,18 @@ const SizeRule kSizes[] = {
     {"p6_cuboard.png", 1096, 640, 1096, 640},
     {"p6_chr.png", 1096, 640, 1096, 640},
     {"p9_bg.jpg", 1096, 640, 1096, 640},
+    {"p8_bg.png", 1096, 640, 1096, 640},
+    {"p8_bulb.png", 1096, 640, 1096, 640},
+    {"p8_chr.png", 1096, 640, 1096, 640},
+    {"p8_chr_eyes.png", 1096, 640, 1096, 640},
+    {"p8_chr_hairs.png", 1096, 640, 1096, 640},
+    {"p8_table.png", 1096, 640, 1096, 640},
+    {"p8_light.png", 1096, 640, 1096, 640},
+    // They wait at y 100, so at most about 200 tall to stay on screen; the lighter starts
+    // unseen at y -180.
+    {"p8_obj_1.png", kFinger, kFinger, kAny, 200},
+    {"p8_obj_2.png", kFinger, kFinger, kAny, 200},
+    {"p8_lighter.png", kFinger, kFinger, kAny, 200},
 };
 
 } // namespace
@@ -295,6 +309,9 @@ TEST(Assets, PicturesHaveTheSizesTheirLayoutsNeed) {
     const std::pair<const char*, const char*> sameSize[] = {
         {"h_btn_soundOn.png", "h_btn_soundOff.png"},
         {"p3_fire_1.png", "p3_fire_2.png"},
+        {"p8_chr_eyes.png", "p8_chr_eyesClosed.png"},
+        {"p8_obj_2.png", "p8_candle_flame_1.png"},
+        {"p8_candle_flame_1.png", "p8_candle_flame_2.png"},
         {"p3_water.png", "p3_water_lid.png"},
         {"p3_sauce.png", "p3_sauce_lid.png"},
         {"p3_bowl_back.png", "p3_bowl_front.png"},
@@ -569,6 +586,8 @@ TEST(Assets, EachPlacedObjectCoversItsShadeExactly) {
     for (int n = 1; n <= 7; ++n) {
         objects.push_back("p7_obj_" + std::to_string(n));
     }
+    objects.push_back("p8_obj_1");
+    objects.push_back("p8_obj_2");
     for (const std::string& object : objects) {
         const AlphaMask placed = alphaOf(object + ".png");
         const AlphaMask shade = alphaOf(object + "_shade.png");

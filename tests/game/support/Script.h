@@ -27,9 +27,12 @@ public:
     void waitUntil(double t) {
         const int target = static_cast<int>(std::lround(t * 60));
         if (target > m_frame) {
-            line("frames " + std::to_string(target - m_frame));
-            m_frame = target;
+            frames(target - m_frame);
         }
+    }
+    void frames(int n) {
+        line("frames " + std::to_string(n));
+        m_frame += n;
     }
     void dumpAt(double t) {
         waitUntil(t);
