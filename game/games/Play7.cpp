@@ -84,17 +84,4 @@ void Play7::placed() {
     }
 }
 
-bool Play7::onTouchBegan(const sp::Touch& touch) {
-    m_drag.touchBegan(touch.location);
-    return true;
-}
-
-void Play7::onTouchMoved(const sp::Touch& touch) {
-    m_drag.touchMoved(touch.location);
-}
-
-void Play7::onTouchEnded(const sp::Touch& touch) {
-    m_drag.touchEnded(touch.location);
-}
-
 } // namespace sugarplum

@@ -2,8 +2,7 @@
 
 #include "base/Vec2.h"
 #include "kit/CoinCounter.h"
-#include "kit/Draggable.h"
-#include "shell/GameLayer.h"
+#include "kit/DragLayer.h"
 
 #include <array>
 #include <memory>
@@ -18,10 +17,10 @@ namespace sugarplum {
 /// scene shows the objects placed so far (the stored "tool"), the outline of the next one and
 /// that object rocking at the right edge; dropped on its outline it snaps into place for 2
 /// coins and the scene is built again for the following object, after the seventh the candle.
-class Play7 final : public GameLayer {
+class Play7 final : public DragLayer {
 public:
     static std::unique_ptr<sp::Scene> createScene(sp::Engine& engine);
-    using GameLayer::GameLayer;
+    using DragLayer::DragLayer;
     const char* className() const override { return "Play7"; }
 
     /// Where object k (1 to 7) rests on the table, at [k - 1].
@@ -38,9 +37,6 @@ public:
 
 protected:
     bool build() override;
-    bool onTouchBegan(const sp::Touch& touch) override;
-    void onTouchMoved(const sp::Touch& touch) override;
-    void onTouchEnded(const sp::Touch& touch) override;
 
 private:
     /// The stored count, or 0 when the store holds one no table has.
@@ -51,7 +47,6 @@ private:
     /// The object this scene offers, 1 to 7.
     int m_current = 1;
     CoinCounter m_coins;
-    DragBoard m_drag{*this};
     sp::ParticleSystem* m_sparkle = nullptr;
 };
 

@@ -138,19 +138,6 @@ void Play8::lightCandle() {
                                             call([this] { m_completion.showDoneButton(); })));
 }
 
-bool Play8::onTouchBegan(const sp::Touch& touch) {
-    m_drag.touchBegan(touch.location);
-    return true;
-}
-
-void Play8::onTouchMoved(const sp::Touch& touch) {
-    m_drag.touchMoved(touch.location);
-}
-
-void Play8::onTouchEnded(const sp::Touch& touch) {
-    m_drag.touchEnded(touch.location);
-}
-
 void Play8::MenuCloseCallback(sp::MenuButton* sender) {
     if (m_completion.isDoneButton(sender)) {
         m_completion.complete();

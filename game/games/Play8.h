@@ -3,8 +3,7 @@
 #include "base/Vec2.h"
 #include "kit/CoinCounter.h"
 #include "kit/CompletionPanel.h"
-#include "kit/Draggable.h"
-#include "shell/GameLayer.h"
+#include "kit/DragLayer.h"
 
 #include <array>
 #include <memory>
@@ -22,17 +21,14 @@ namespace sugarplum {
 /// either order, 2 coins each; then a lighter slides up, and the finger that brings it into
 /// the candle's outline lights the candle. The lighter leaves, and the done button opens the
 /// completion panel.
-class Play8 final : public GameLayer {
+class Play8 final : public DragLayer {
 public:
     static std::unique_ptr<sp::Scene> createScene(sp::Engine& engine);
-    using GameLayer::GameLayer;
+    using DragLayer::DragLayer;
     const char* className() const override { return "Play8"; }
 
 protected:
     bool build() override;
-    bool onTouchBegan(const sp::Touch& touch) override;
-    void onTouchMoved(const sp::Touch& touch) override;
-    void onTouchEnded(const sp::Touch& touch) override;
 
 private:
     void buildRoom();
@@ -53,7 +49,6 @@ private:
 
     CompletionPanel m_completion;
     CoinCounter m_coins;
-    DragBoard m_drag{*this};
     std::array<Draggable*, 2> m_objects{};
     std::array<sp::Sprite*, 2> m_shades{};
     Draggable* m_lighter = nullptr;

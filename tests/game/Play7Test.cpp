@@ -1,5 +1,6 @@
 #include "games/Play7.h"
 #include "game/support/GameRun.h"
+#include "game/support/RunChecks.h"
 #include "game/support/Script.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@
 #include <vector>
 
 using sptest::at;
+using sptest::expectAt;
+using sptest::expectNear;
 using sptest::GameRun;
 using sptest::Json;
 using sptest::nodesWithImage;
@@ -18,8 +21,6 @@ using sptest::Script;
 namespace {
 
 constexpr double kFrame = sptest::kFrameSec;
-/// One frame, and the rounding of the event times to milliseconds.
-constexpr double kSlack = kFrame + 0.001;
 constexpr Point kTargets[7] = {{538, 162}, {540, 305}, {538, 318}, {698, 270},
                                {383, 270}, {483, 430}, {638, 450}};
 constexpr Point kWaiting{948, 320};
@@ -35,11 +36,6 @@ GameRun runTable(int storedTool, const std::string& script) {
     sptest::GameRunOptions options;
     options.storedInts = {{"tool", storedTool}};
     return sptest::runScene(&sugarplum::Play7::createScene, script, options);
-}
-
-void expectAt(const Json& node, Point p, const std::string& what) {
-    EXPECT_NEAR(node["x"].num(), p.x, 1e-3) << what;
-    EXPECT_NEAR(node["y"].num(), p.y, 1e-3) << what;
 }
 
 /// The table of a scene with `placed` objects on it: those at their targets, the next one's
@@ -66,40 +62,12 @@ void expectTable(const Json& nodes, int placed) {
     }
 }
 
-std::vector<double> times(const std::vector<Json>& events) {
-    std::vector<double> t;
-    for (const Json& e : events) {
-        t.push_back(e["t"].num());
-    }
-    return t;
-}
-
-std::vector<double> values(const std::vector<Json>& events) {
-    std::vector<double> v;
-    for (const Json& e : events) {
-        v.push_back(e["value"].num());
-    }
-    return v;
-}
-
-void expectNear(const std::vector<double>& actual, const std::vector<double>& expected,
-                const std::string& what) {
-    ASSERT_EQ(actual.size(), expected.size()) << what;
-    for (std::size_t i = 0; i < actual.size(); ++i) {
-        EXPECT_NEAR(actual[i], expected[i], kSlack) << what << " #" << i;
-    }
-}
-
 } // namespace
 
 TEST(Play7, TheWholeTableFromTheChooserToTheCandle) {
-    // Launch, home, the table in the chooser (the table-setting button at (528, 230)).
+    // Launch, home, the table in the chooser.
     Script script;
-    script.waitUntil(2.5);
-    script.line("tap 608 320");
-    script.waitUntil(4.7);
-    script.line("tap 528 200");
-    script.waitUntil(7.0);
+    script.waitUntil(script.openTable() + 1.3);
     std::vector<double> placements;
     for (int k = 0; k < 7; ++k) {
         script.line("dump");
@@ -129,20 +97,26 @@ TEST(Play7, TheWholeTableFromTheChooserToTheCandle) {
         EXPECT_EQ(replaces[k]["class"].str(), "Play7");
     }
     EXPECT_EQ(replaces[9]["class"].str(), "Play8");
-    expectNear(times({replaces.begin() + 3, replaces.end()}), sceneTimes, "scene changes");
+    expectNear(sptest::timesOf({replaces.begin() + 3, replaces.end()}), sceneTimes,
+               "scene changes");
     EXPECT_TRUE(run.all("message", "text", "cacheSlot2").size() == 1u &&
                 run.all("message", "text", "cacheSlot3").size() == 1u)
         << "the chooser's and the candle's, none of the table's";
 
     // 2 coins a placement; "tool" counts 1 to 6 and stays 6 after the seventh.
     const auto coins = run.all("store", "key", "coin");
-    expectNear(times(coins), placements, "coin writes");
-    EXPECT_EQ(values(coins), (std::vector<double>{2, 4, 6, 8, 10, 12, 14}));
+    expectNear(sptest::timesOf(coins), placements, "coin writes");
+    EXPECT_EQ(sptest::valuesOf(coins), (std::vector<double>{2, 4, 6, 8, 10, 12, 14}));
     const auto tools = run.all("store", "key", "tool");
-    EXPECT_EQ(values(tools), (std::vector<double>{0, 1, 2, 3, 4, 5, 6}));
-    expectNear(times({tools.begin() + 1, tools.end()}),
+    EXPECT_EQ(sptest::valuesOf(tools), (std::vector<double>{0, 1, 2, 3, 4, 5, 6}));
+    expectNear(sptest::timesOf({tools.begin() + 1, tools.end()}),
                {placements.begin(), placements.begin() + 6}, "tool writes");
-    expectNear(run.soundTimes("m_sparking.mp3"), placements, "sparkles");
+    // The sparkle's call runs in the frame after the placement.
+    std::vector<double> sparkles;
+    for (double t : placements) {
+        sparkles.push_back(t + kFrame);
+    }
+    expectNear(run.soundTimes("m_sparking.mp3"), sparkles, "sparkles");
     expectNear(run.soundTimes("m_coin.mp3"), placements, "coins");
     EXPECT_EQ(run.soundTimes("m_select.mp3").size(), 7u);
 }

@@ -1,5 +1,6 @@
 #include "games/Play8.h"
 #include "game/support/GameRun.h"
+#include "game/support/RunChecks.h"
 #include "game/support/Script.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@
 #include <vector>
 
 using sptest::at;
+using sptest::expectAt;
+using sptest::expectNear;
 using sptest::GameRun;
 using sptest::Json;
 using sptest::nodeWithImage;
@@ -17,8 +20,6 @@ using sptest::Script;
 namespace {
 
 constexpr double kFrame = sptest::kFrameSec;
-/// One frame, and the rounding of the event times to milliseconds.
-constexpr double kSlack = kFrame + 0.001;
 constexpr Point kHomes[2] = {{748, 100}, {628, 100}};
 constexpr Point kTargets[2] = {{590, 240}, {793, 217}};
 constexpr Point kLighterHome{748, 100};
@@ -34,11 +35,6 @@ std::string object(int n) {
 
 GameRun runCandle(const std::string& script) {
     return sptest::runScene(&sugarplum::Play8::createScene, script);
-}
-
-void expectAt(const Json& node, Point p, const std::string& what) {
-    EXPECT_NEAR(node["x"].num(), p.x, 1e-3) << what;
-    EXPECT_NEAR(node["y"].num(), p.y, 1e-3) << what;
 }
 
 bool shown(const Json& nodes, const std::string& image) {
@@ -59,25 +55,13 @@ double placeBoth(Script& script, int first, double readySec = 1.0) {
     return script.now();
 }
 
-std::vector<double> values(const std::vector<Json>& events) {
-    std::vector<double> v;
-    for (const Json& e : events) {
-        v.push_back(e["value"].num());
-    }
-    return v;
-}
-
 } // namespace
 
 TEST(Play8, TheWholeActivityFromTheChooserThroughTheTableAndTheCandleToTheChooser) {
     constexpr Point kTableTargets[7] = {{538, 162}, {540, 305}, {538, 318}, {698, 270},
                                         {383, 270}, {483, 430}, {638, 450}};
     Script script;
-    script.waitUntil(2.5);
-    script.line("tap 608 320");
-    script.waitUntil(4.7);
-    script.line("tap 528 200");
-    script.waitUntil(7.0);
+    script.waitUntil(script.openTable() + 1.3);
     for (const Point& target : kTableTargets) {
         script.drag({948, 320}, target);
         script.waitUntil(script.now() + 2.1);
@@ -99,12 +83,13 @@ TEST(Play8, TheWholeActivityFromTheChooserThroughTheTableAndTheCandleToTheChoose
     const auto replaces = run.all("scene", "op", "replace");
     ASSERT_EQ(replaces.size(), 11u);
     EXPECT_EQ(replaces[9]["class"].str(), "Play8");
-    EXPECT_NEAR(replaces[9]["t"].num(), built, kSlack);
+    EXPECT_NEAR(replaces[9]["t"].num(), built, kFrame);
     EXPECT_EQ(replaces[10]["class"].str(), "Selection1");
     // 14 coins on the table, 4 at the candle, none for the lighting.
-    EXPECT_EQ(values(run.all("store", "key", "coin")),
+    EXPECT_EQ(sptest::valuesOf(run.all("store", "key", "coin")),
               (std::vector<double>{2, 4, 6, 8, 10, 12, 14, 16, 18}));
-    EXPECT_EQ(values(run.all("store", "key", "tool")), (std::vector<double>{0, 1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(sptest::valuesOf(run.all("store", "key", "tool")),
+              (std::vector<double>{0, 1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(run.soundTimes("sssss.mp3").size(), 1u);
     EXPECT_EQ(run.soundTimes("m_scene_done.mp3").size(), 1u);
     EXPECT_EQ(run.all("message", "text", "showSlot3").size(), 1u);
@@ -147,8 +132,8 @@ TEST(Play8, TheFirstSecondIgnoresTouchesThenEitherObjectGoesFirstAndTheLighterFo
         EXPECT_GE(picks[0], 1.0);
         const auto coins = run.all("store", "key", "coin");
         ASSERT_EQ(coins.size(), 2u);
-        EXPECT_EQ(values(coins), (std::vector<double>{2, 4}));
-        EXPECT_NEAR(coins[1]["t"].num(), second, kSlack);
+        EXPECT_EQ(sptest::valuesOf(coins), (std::vector<double>{2, 4}));
+        EXPECT_NEAR(coins[1]["t"].num(), second, kFrame);
         expectAt(nodeWithImage(run.dump(2), object(1)), kTargets[0], "placed");
         expectAt(nodeWithImage(run.dump(2), object(2)), kTargets[1], "placed");
 
@@ -157,7 +142,7 @@ TEST(Play8, TheFirstSecondIgnoresTouchesThenEitherObjectGoesFirstAndTheLighterFo
         expectAt(nodeWithImage(run.dump(4), "p8_lighter.png"), kLighterHome, "lighter");
         const auto hiss = run.soundTimes("sssss.mp3");
         ASSERT_EQ(hiss.size(), 1u);
-        EXPECT_NEAR(hiss[0], second + 1.0, kSlack);
+        EXPECT_NEAR(hiss[0], second + 1.0, kFrame);
     }
 }
 
@@ -262,7 +247,7 @@ TEST(Play8, TheFingerLightsTheCandleAndTheDoneButtonFollowsThreeSecondsLater) {
         // The done button: fanfare now, the panel 3.0 s later; the sounds go on.
         const auto fanfare = run.soundTimes("m_scene_done.mp3");
         ASSERT_EQ(fanfare.size(), 1u);
-        EXPECT_NEAR(fanfare[0], done, kSlack);
+        EXPECT_NEAR(fanfare[0], done, kFrame);
         EXPECT_TRUE(run.all("stop_effects").empty());
         EXPECT_FALSE(shown(run.dump(5), "c_complete.png"));
         EXPECT_TRUE(shown(run.dump(6), "c_complete.png"));
@@ -295,7 +280,7 @@ TEST(Play8, ThePanelLeadsToAnEmptyTableOrToTheChooser) {
         const auto replaces = run.all("scene", "op", "replace");
         ASSERT_EQ(replaces.size(), 1u);
         EXPECT_EQ(replaces[0]["class"].str(), c.next);
-        EXPECT_NEAR(replaces[0]["t"].num(), pressed, kSlack);
+        EXPECT_NEAR(replaces[0]["t"].num(), pressed, kFrame);
         EXPECT_EQ(run.all("stop_effects").size(), 1u);
         EXPECT_EQ(run.soundTimes("m_click.mp3").size(), 1u);
         const Json tool = run.lastStored("tool");

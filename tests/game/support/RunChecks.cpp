@@ -12,6 +12,14 @@ std::vector<double> timesOf(const std::vector<Json>& events) {
     return times;
 }
 
+std::vector<double> valuesOf(const std::vector<Json>& events) {
+    std::vector<double> values;
+    for (const Json& e : events) {
+        values.push_back(e["value"].num());
+    }
+    return values;
+}
+
 std::vector<double> coinWrites(const GameRun& run, std::vector<double>* values) {
     std::vector<Json> writes = run.all("store", "key", "coin");
     if (values) {
@@ -28,6 +36,11 @@ void expectNear(const std::vector<double>& actual, const std::vector<double>& ex
     for (std::size_t i = 0; i < actual.size(); ++i) {
         EXPECT_NEAR(actual[i], expected[i], kFrameSec) << what << " #" << i;
     }
+}
+
+void expectAt(const Json& node, Point p, const std::string& what) {
+    EXPECT_NEAR(node["x"].num(), p.x, 1e-3) << what;
+    EXPECT_NEAR(node["y"].num(), p.y, 1e-3) << what;
 }
 
 } // namespace sptest

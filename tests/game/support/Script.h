@@ -70,6 +70,15 @@ public:
         line("tap " + at(dish));
         return 6.5;
     }
+    /// From the launch through home to the chooser's table setting; returns when the first
+    /// table is built, its fade still to run.
+    double openTable() {
+        waitUntil(2.5);
+        line("tap 608 320");
+        waitUntil(4.7);
+        line("tap 528 200");
+        return 5.7;
+    }
     const std::string& text() const { return m_text; }
 
 private:
