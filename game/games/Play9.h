@@ -20,7 +20,8 @@ namespace sugarplum {
 class Play9 final : public GameLayer {
 public:
     static std::unique_ptr<sp::Scene> createScene(sp::Engine& engine);
-    using GameLayer::GameLayer;
+    /// The counter sits 10 lower here than in the other scenes.
+    explicit Play9(sp::Engine& engine) : GameLayer(engine) { m_coinPlatePosition = {548, 580}; }
     const char* className() const override { return "Play9"; }
 
     static constexpr int kStickers = 8;

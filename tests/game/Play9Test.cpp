@@ -1,0 +1,135 @@
+#include "games/Play9.h"
+#include "game/support/GameRun.h"
+#include "game/support/StoreFile.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using sptest::GameRun;
+using sptest::Json;
+using sptest::StoreFile;
+using sugarplum::Play9;
+
+namespace {
+
+std::string sticker(int i) {
+    return "p9_obj_" + std::to_string(i + 1) + ".png";
+}
+
+std::string silhouette(int i) {
+    return "p9_obj_" + std::to_string(i + 1) + "_shade.png";
+}
+
+std::string at(sp::Vec2 p) {
+    return std::to_string(p.x) + " " + std::to_string(p.y);
+}
+
+/// The price tag over the silhouette of sticker `i`.
+const Json& tagOf(const Json& nodes, int i) {
+    const sp::Vec2 home = Play9::kHomes[i];
+    for (const Json& n : nodes.array()) {
+        const Json& image = n["image"];
+        if (std::holds_alternative<std::string>(image.value) &&
+            image.str().rfind("s1_coin_", 0) == 0 && n["x"].num() == home.x &&
+            n["y"].num() == home.y + 30) {
+            return n;
+        }
+    }
+    throw std::runtime_error("no price tag over sticker " + std::to_string(i));
+}
+
+void expectForSale(const Json& nodes, int i) {
+    EXPECT_FALSE(sptest::nodeWithImage(nodes, sticker(i))["shown"].boolean()) << i;
+    EXPECT_TRUE(sptest::nodeWithImage(nodes, silhouette(i))["shown"].boolean()) << i;
+    EXPECT_TRUE(tagOf(nodes, i)["shown"].boolean()) << i;
+}
+
+void expectOwnedAt(const Json& nodes, int i, sp::Vec2 where) {
+    const Json& s = sptest::nodeWithImage(nodes, sticker(i));
+    EXPECT_TRUE(s["shown"].boolean()) << i;
+    EXPECT_EQ(s["x"].num(), where.x) << i;
+    EXPECT_EQ(s["y"].num(), where.y) << i;
+    EXPECT_FALSE(sptest::nodeWithImage(nodes, silhouette(i))["shown"].boolean()) << i;
+    EXPECT_FALSE(tagOf(nodes, i)["shown"].boolean()) << i;
+}
+
+} // namespace
+
+TEST(Stickers, AtFirstEverySilhouetteIsForSaleUnderItsPriceTag) {
+    const GameRun run = sptest::runScene(&Play9::createScene, "dump\n");
+    const Json& nodes = run.dump();
+    for (int i = 0; i < Play9::kStickers; ++i) {
+        expectForSale(nodes, i);
+        EXPECT_EQ(tagOf(nodes, i)["image"].str(), "s1_coin_" + std::to_string(i % 4 + 1) + ".png");
+        const Json& shade = sptest::nodeWithImage(nodes, silhouette(i));
+        EXPECT_EQ(shade["x"].num(), Play9::kHomes[i].x);
+        EXPECT_EQ(shade["y"].num(), Play9::kHomes[i].y);
+    }
+    const Json& plate = sptest::nodeWithImage(nodes, "c_coin_menu.png");
+    EXPECT_EQ(plate["y"].num(), 580);
+    EXPECT_EQ(sptest::labelsWithText(nodes, "0").at(0)["y"].num(), 578);
+    EXPECT_TRUE(run.all("message").empty());
+}
+
+TEST(Stickers, BuyingTheFourthStickerWithExactlyItsPriceShowsItInPlace) {
+    StoreFile store({{"coin", 1000}});
+    const GameRun run = store.run(&Play9::createScene, "tap " + at(Play9::kHomes[3]) +
+                                                           "\nwait 1.3\ntap 476 240\ndump\n");
+    EXPECT_EQ(run.lastStored("sticker4").num(), 1000);
+    EXPECT_EQ(run.lastStored("coin").num(), 0);
+    expectOwnedAt(run.dump(), 3, Play9::kHomes[3]);
+    for (int i : {0, 1, 2, 4, 5, 6, 7}) {
+        expectForSale(run.dump(), i);
+    }
+}
+
+TEST(Stickers, ATapOnAnOwnedStickerSavesWhereItLiesWithoutADialog) {
+    StoreFile store({{"sticker1", 500}});
+    const GameRun run = store.run(&Play9::createScene, "tap 208 300\nwait 1.3\ndump\n");
+    EXPECT_FLOAT_EQ(run.lastStored("xp1").num(), -340);
+    EXPECT_FLOAT_EQ(run.lastStored("yp1").num(), -20);
+    EXPECT_EQ(run.soundTimes("m_click.mp3").size(), 1u);
+    EXPECT_TRUE(run.soundTimes("m_coin.mp3").empty());
+    EXPECT_FALSE(sptest::nodeWithImage(run.dump(), "c_coin_bg.png")["shown"].boolean());
+}
+
+TEST(Stickers, ADraggedStickerIsFoundWhereItWasDroppedAndAnUndraggedOneAtHome) {
+    StoreFile store({{"sticker1", 500}, {"sticker2", 300}, {"sticker8", 1000}});
+    // Sticker 1 hangs 30 above the finger, over the others while held, and lies under the
+    // later ones once dropped.
+    const GameRun run =
+        store.run(&Play9::createScene, "down 208 300\nmove 400 200\nframes 1\ndump\nmove 600 "
+                                       "100\nframes 1\nup 600 100\ndump\n");
+    const Json& held = sptest::nodeWithImage(run.dump(0), sticker(0));
+    EXPECT_EQ(held["x"].num(), 400);
+    EXPECT_EQ(held["y"].num(), 230);
+    EXPECT_EQ(held["z"].num(), 11);
+    EXPECT_EQ(sptest::nodeWithImage(run.dump(1), sticker(0))["z"].num(), 0);
+    EXPECT_FLOAT_EQ(run.lastStored("xp1").num(), 52);
+    EXPECT_FLOAT_EQ(run.lastStored("yp1").num(), -190);
+
+    const GameRun again = store.run(&Play9::createScene, "dump\n");
+    const Json& nodes = again.dump();
+    expectOwnedAt(nodes, 0, {600, 130});
+    expectOwnedAt(nodes, 1, Play9::kHomes[1]);
+    expectOwnedAt(nodes, 7, Play9::kHomes[7]);
+    for (int i = 2; i < 7; ++i) {
+        expectForSale(nodes, i);
+    }
+    // It is taken where it now lies, not at its home.
+    const GameRun moved =
+        store.run(&Play9::createScene, "tap 208 300\nwait 0.1\ndrag 600 130 620 130 2\ndump\n");
+    EXPECT_EQ(sptest::nodeWithImage(moved.dump(), sticker(0))["x"].num(), 620);
+    EXPECT_FALSE(sptest::nodeWithImage(moved.dump(), "c_coin_bg.png")["shown"].boolean());
+}
+
+TEST(Stickers, TheHomeButtonLeavesForTheHomeMenu) {
+    const GameRun run = sptest::runScene(&Play9::createScene, "tap 1010 540\nwait 1.1\n");
+    const auto replaces = run.all("scene", "op", "replace");
+    ASSERT_EQ(replaces.size(), 1u);
+    EXPECT_EQ(replaces[0]["class"].str(), "Home");
+    EXPECT_EQ(replaces[0]["t"].num(), 0);
+    EXPECT_EQ(run.soundTimes("m_menuClick.mp3"), std::vector<double>{0});
+    EXPECT_EQ(run.all("stop_effects").size(), 1u);
+}
