@@ -11,7 +11,7 @@ PACKAGES=(
     librsvg2-bin sox libsox-fmt-mp3 lame imagemagick ffmpeg
     festival festvox-us-slt-hts fluidsynth fluid-soundfont-gm
     fonts-dejavu-core fonts-liberation2
-    xvfb xauth clang-format
+    xvfb xauth xdotool x11-utils openbox clang-format
     fonts-klaudia-berenika fonts-comic-neue fonts-open-sans
 )
 

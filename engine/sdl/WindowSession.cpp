@@ -4,6 +4,7 @@
 #include "headless/RecordingServices.h"
 #include "runtime/Application.h"
 #include "runtime/Engine.h"
+#include "sdl/Fullscreen.h"
 #include "sdl/InputRecorder.h"
 #include "sdl/MixerAudio.h"
 #include "sdl/ParentGate.h"
@@ -77,11 +78,6 @@ struct WindowHandles {
 std::uint32_t clockSeed() {
     return static_cast<std::uint32_t>(std::chrono::system_clock::now().time_since_epoch().count() &
                                       0xffffffffu);
-}
-
-void toggleFullscreen(SDL_Window* window) {
-    const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 double secondsNow() {
@@ -189,6 +185,7 @@ struct WindowSession::Parts {
     std::optional<InputRecorder> recorder;
     WindowInput input{{kWindowWidth, kWindowHeight}};
     StatsMeter meter;
+    Fullscreen fullscreen;
     std::vector<InputEvent> queue;
     bool presented = false;
 };
@@ -278,10 +275,15 @@ void WindowSession::Parts::pumpEvents(bool& quit) {
             quit = true;
         } else if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F11 &&
                    !e.key.repeat) {
-            toggleFullscreen(handles.window);
+            fullscreen.toggle(handles.window);
         }
         input.translate(e, queue);
     }
+    // The size as SDL has it now: a size change may come without its event (no window manager
+    // to send one), and a click must land where the picture shows its target.
+    int width = 0, height = 0;
+    SDL_GetWindowSize(handles.window, &width, &height);
+    input.setWindowSize(width, height);
 }
 
 bool WindowSession::Parts::gateTakes(const InputEvent& event) {

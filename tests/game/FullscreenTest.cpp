@@ -1,0 +1,314 @@
+// F11 in the real binary on a real X server, without a window manager (a kiosk session) and
+// under one (openbox): Xvfb for the screen, xdotool for the keyboard and the mouse. Skipped
+// where a tool is missing.
+#include "game/support/GameRun.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kScreenWidth = 1280, kScreenHeight = 800;
+
+bool onPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::istringstream dirs(path ? path : "");
+    for (std::string dir; std::getline(dirs, dir, ':');) {
+        if (!dir.empty() && access((fs::path(dir) / program).c_str(), X_OK) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+/// A program started without a shell, its standard output and error into `output` (and
+/// descriptor 3 into `fd3`, when given); stopped (SIGTERM) when it goes out of scope.
+class Child {
+public:
+    Child(std::vector<std::string> argv, std::vector<std::string> env = {},
+          const std::string& output = "/dev/null", const std::string& fd3 = {}) {
+        // The inherited environment, with `env`'s variables in place of those of the same name.
+        std::vector<std::string> environment = env;
+        for (char** e = environ; *e; ++e) {
+            const std::string entry = *e;
+            const std::string name = entry.substr(0, entry.find('=') + 1);
+            if (std::none_of(env.begin(), env.end(),
+                             [&](const std::string& v) { return v.starts_with(name); })) {
+                environment.push_back(entry);
+            }
+        }
+        std::vector<char*> args, envp;
+        for (auto& a : argv) {
+            args.push_back(a.data());
+        }
+        args.push_back(nullptr);
+        for (auto& e : environment) {
+            envp.push_back(e.data());
+        }
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        posix_spawn_file_actions_addopen(&files, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        posix_spawn_file_actions_adddup2(&files, 1, 2);
+        if (!fd3.empty()) {
+            posix_spawn_file_actions_addopen(&files, 3, fd3.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                             0644);
+        }
+        if (posix_spawnp(&m_pid, args[0], &files, nullptr, args.data(), envp.data()) != 0) {
+            m_pid = -1;
+        }
+        posix_spawn_file_actions_destroy(&files);
+    }
+    ~Child() { stop(); }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    /// Waits up to `seconds` for it to end by itself, then stops it; returns its exit status.
+    int finish(double seconds) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (m_pid > 0 && std::chrono::steady_clock::now() < end) {
+            int status = 0;
+            if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                m_pid = -1;
+                m_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                return m_status;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return stop();
+    }
+    /// Ends it politely and returns its exit status (-1 when it did not exit).
+    int stop() {
+        if (m_pid <= 0) {
+            return m_status;
+        }
+        kill(m_pid, SIGTERM);
+        int status = 0;
+        waitpid(m_pid, &status, 0);
+        m_pid = -1;
+        m_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return m_status;
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_status = -1;
+};
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+/// Runs a program on `display` to its end; returns what it printed.
+std::string capture(std::vector<std::string> argv, const std::string& display) {
+    const fs::path out = fs::path(testing::TempDir()) / ("capture_" + std::to_string(getpid()));
+    Child(std::move(argv), {"DISPLAY=" + display}, out.string()).finish(10);
+    return readFile(out);
+}
+
+bool eventually(const std::function<bool()>& condition, double seconds = 40) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        if (condition()) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return condition();
+}
+
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+};
+
+/// The X screen as a picture.
+class ScreenShot {
+public:
+    ScreenShot(const std::string& display, const fs::path& file) {
+        capture({"import", "-display", display, "-window", "root", file.string()}, display);
+        m_surface = IMG_Load(file.c_str());
+        if (m_surface) {
+            SDL_Surface* rgb = SDL_ConvertSurfaceFormat(m_surface, SDL_PIXELFORMAT_RGB888, 0);
+            SDL_FreeSurface(m_surface);
+            m_surface = rgb;
+        }
+    }
+    ~ScreenShot() { SDL_FreeSurface(m_surface); }
+    bool ok() const { return m_surface != nullptr; }
+    /// The colour at screen pixel (x, y) from the top left.
+    Rgb at(int x, int y) const {
+        const auto* row =
+            static_cast<const std::uint8_t*>(m_surface->pixels) + y * m_surface->pitch;
+        const std::uint32_t p = reinterpret_cast<const std::uint32_t*>(row)[x];
+        return {static_cast<int>((p >> 16) & 0xff), static_cast<int>((p >> 8) & 0xff),
+                static_cast<int>(p & 0xff)};
+    }
+
+private:
+    SDL_Surface* m_surface = nullptr;
+};
+
+/// The window's place and size on the screen, from xwininfo: {x, y, width, height}.
+std::vector<int> geometry(const std::string& display, const std::string& window) {
+    const std::string info = capture({"xwininfo", "-id", window}, display);
+    std::vector<int> g;
+    for (const char* key :
+         {"Absolute upper-left X:", "Absolute upper-left Y:", "Width:", "Height:"}) {
+        const auto at = info.find(key);
+        g.push_back(at == std::string::npos ? -1 : std::atoi(info.c_str() + at + strlen(key)));
+    }
+    return g;
+}
+
+class Fullscreen : public testing::TestWithParam<bool> {};
+
+TEST_P(Fullscreen, F11ShowsTheWholeGameStretchedClicksLandAndF11Restores) {
+    const bool windowManager = GetParam();
+    if (!onPath("Xvfb") || !onPath("xdotool") || !onPath("import") || !onPath("xwininfo") ||
+        !onPath("xprop") || (windowManager && !onPath("openbox"))) {
+        GTEST_SKIP() << "needs Xvfb, xdotool, xwininfo, xprop, ImageMagick's import (and openbox)";
+    }
+    const fs::path dir = fs::path(testing::TempDir()) /
+                         ("fullscreen_" + std::to_string(getpid()) + (windowManager ? "_wm" : ""));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+
+    // A display of its own: Xvfb picks a free number and writes it into a file.
+    const fs::path displayFile = dir / "display";
+    Child xvfb({"Xvfb", "-displayfd", "3", "-screen", "0",
+                std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24",
+                "-nolisten", "tcp"},
+               {}, (dir / "xvfb.log").string(), displayFile.string());
+    ASSERT_TRUE(eventually([&] { return !readFile(displayFile).empty(); }, 20));
+    const std::string display = ":" + std::to_string(std::atoi(readFile(displayFile).c_str()));
+    std::unique_ptr<Child> openbox;
+    if (windowManager) {
+        openbox = std::make_unique<Child>(std::vector<std::string>{"openbox"},
+                                          std::vector<std::string>{"DISPLAY=" + display},
+                                          (dir / "openbox.log").string());
+        ASSERT_TRUE(eventually(
+            [&] {
+                return capture({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, display)
+                           .find("window id") != std::string::npos;
+            },
+            20))
+            << "openbox did not start on " << display << ": " << readFile(dir / "openbox.log");
+    }
+
+    const fs::path record = dir / "session.txt";
+    Child game({SP_GAME_BINARY, "--store", (dir / "settings.sqlite").string(), "--record",
+                record.string(), "--no-gate"},
+               {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                // X's and the GL driver's own allocations are not ours to account for.
+                "ASAN_OPTIONS=detect_leaks=0"},
+               (dir / "game.log").string());
+    std::string window;
+    ASSERT_TRUE(eventually([&] {
+        window = capture({"xdotool", "search", "--name", "^Sugarplum$"}, display);
+        return !window.empty();
+    })) << readFile(dir / "game.log");
+    window = window.substr(0, window.find('\n'));
+    const std::vector<int> windowed = geometry(display, window);
+    ASSERT_EQ(windowed[2], 1096);
+    ASSERT_EQ(windowed[3], 640);
+
+    // The home menu is up once its play button shows (green) in the window.
+    auto shot = [&] { return ScreenShot(display, dir / "screen.png"); };
+    auto green = [](Rgb c) { return c.g > 150 && c.r < 170 && c.b < 150; };
+    ASSERT_TRUE(eventually([&] {
+        const ScreenShot s = shot();
+        return s.ok() && green(s.at(windowed[0] + 608, windowed[1] + 640 - 320 - 60));
+    })) << readFile(dir / "game.log");
+
+    // F11: the window covers the screen, showing the whole design area stretched.
+    capture({"xdotool", "mousemove", "640", "400"}, display);
+    capture({"xdotool", "key", "F11"}, display);
+    ASSERT_TRUE(eventually(
+        [&] {
+            return geometry(display, window) == std::vector<int>{0, 0, kScreenWidth, kScreenHeight};
+        },
+        10))
+        << "the window did not cover the screen";
+    const float sx = kScreenWidth / 1096.0f, sy = kScreenHeight / 640.0f;
+    auto screen = [&](float x, float y) {
+        return SDL_Point{static_cast<int>(x * sx), static_cast<int>((640 - y) * sy)};
+    };
+    // The blue sound toggle near the top left corner and the orange rate-us button near the
+    // bottom right are where a stretched design area puts them.
+    ASSERT_TRUE(eventually(
+        [&] {
+            const ScreenShot s = shot();
+            if (!s.ok()) {
+                return false;
+            }
+            const SDL_Point sound = screen(60, 550), rate = screen(938, 50),
+                            play = screen(608, 260);
+            const Rgb a = s.at(sound.x, sound.y), b = s.at(rate.x, rate.y);
+            return a.b > a.r + 60 && b.r > 200 && b.g > 120 && b.g < 200 && b.b < 120 &&
+                   green(s.at(play.x, play.y));
+        },
+        10));
+
+    // A click on the play button lands on it.
+    const SDL_Point play = screen(608, 320);
+    capture({"xdotool", "mousemove", std::to_string(play.x), std::to_string(play.y), "click", "1"},
+            display);
+    ASSERT_TRUE(eventually([&] { return readFile(record).find("\nup ") != std::string::npos; }));
+
+    // F11 again: the window as it was.
+    capture({"xdotool", "key", "F11"}, display);
+    EXPECT_TRUE(eventually([&] { return geometry(display, window) == windowed; }, 10))
+        << "the window did not come back";
+    EXPECT_EQ(game.stop(), 0) << readFile(dir / "game.log");
+    openbox.reset();
+    xvfb.stop();
+
+    // The recorded click is on the button, and replayed it leads where it did: the chooser.
+    const std::string script = readFile(record);
+    const auto down = script.find("\ndown ");
+    ASSERT_NE(down, std::string::npos) << script;
+    float x = 0, y = 0;
+    ASSERT_EQ(std::sscanf(script.c_str() + down, "\ndown %f %f", &x, &y), 2);
+    EXPECT_NEAR(x, 608, 2);
+    EXPECT_NEAR(y, 320, 2);
+    const sptest::GameRun replay = sptest::runGame(script + "wait 1.5\n");
+    ASSERT_EQ(replay.status, 0) << replay.errors;
+    EXPECT_EQ(replay.all("scene", "class", "Selection1").size(), 1u);
+    fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(X11, Fullscreen, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "UnderAWindowManager" : "WithoutAWindowManager";
+                         });
+
+} // namespace
