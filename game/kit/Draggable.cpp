@@ -25,7 +25,7 @@ void Draggable::takeHitRect() {
 
 bool Draggable::canPick(sp::Vec2 point) const {
     return m_hasHitRect && m_hitRect.contains(point) && !m_held && !m_done &&
-           (!m_predecessor || m_predecessor->done());
+           (!m_predecessor || m_predecessor->done()) && (!readyWhen || readyWhen());
 }
 
 Draggable& DragBoard::add(sp::Sprite* sprite, sp::Rect dropRect, const Draggable* predecessor,
@@ -65,7 +65,7 @@ void DragBoard::touchMoved(sp::Vec2 point) {
         }
         item->m_sprite->setPosition(point + item->m_def.fingerOffset);
         if (item->m_def.delivery == DraggableDef::Delivery::OnMove && !item->m_delivered &&
-            item->dropsAt(point)) {
+            item->dropsAt(point) && (!item->onOverTarget || item->onOverTarget())) {
             deliver(*item);
         }
         return;
@@ -104,6 +104,8 @@ void DragBoard::sendHome(Draggable& item) {
         m_layer.stopAllEffects();
     }
     item.m_held = false;
+    // An item may have been turned while held (a cream bag over the cake).
+    item.m_sprite->setRotation(0.0f);
     item.m_sprite->runAction(
         sp::act::sequence(sp::act::moveTo(item.m_def.returnSec, item.m_home), sp::act::call([&] {
                               if (item.onReturned) {

@@ -69,8 +69,14 @@ public:
     bool canPick(sp::Vec2 point) const;
     bool dropsAt(sp::Vec2 finger) const { return m_dropRect.contains(finger); }
 
+    /// A condition of the scene's beside the predecessor, for a step that is no item (an egg
+    /// cracked before the milk); none: the predecessor alone decides.
+    std::function<bool()> readyWhen;
     /// The scene's extras when the item is picked (a lid hidden), after the shared steps.
     std::function<void()> onPicked;
+    /// Each move with the finger in the drop rectangle, for an item rubbed over its target (a
+    /// cream bag): whether it is delivered now. None: the first such move delivers it.
+    std::function<bool()> onOverTarget;
     /// The delivery animation; the input lock stays on, so its last call releases it.
     std::function<void()> onDelivered;
     /// At the end of the way back, just before the input lock is released (the pulse again).
@@ -95,7 +101,7 @@ private:
 /// The drag-and-drop of one scene: its items in the order a touch tries them, and the scene's
 /// one input lock. A pick plays "m_select.mp3", locks input and holds the item still at scale
 /// 1.0, unturned; the item follows the finger; a delivery leaves input locked for its step; a
-/// release away from the target sends it home and unlocks input when it is there.
+/// release away from the target sends it home upright and unlocks input when it is there.
 class DragBoard {
 public:
     explicit DragBoard(GameLayer& layer) : m_layer(layer) {}
