@@ -258,7 +258,7 @@ def trim(png, size, source, work):
     return [w, h, left, top]
 
 
-def render(svg_text, size, out, source, work):
+def render(svg_text, size, out, source, work, see_through=False):
     """Renders one picture; returns its trim entry (see trim)."""
     svg = os.path.join(work, "in.svg")
     with open(svg, "w", encoding="utf-8") as f:
@@ -268,6 +268,11 @@ def render(svg_text, size, out, source, work):
     got = png_size(png)
     if got != size:
         raise BuildError(f"{source}: rendered at {got}, expected its own size {size}")
+    if out.endswith(".jpg") and see_through:
+        # The image loaders go by content, so PNG data under the .jpg name keeps its transparency.
+        entry = trim(png, size, source, work)
+        shutil.copyfile(png, out)
+        return entry
     if out.endswith(".jpg"):
         run(["convert", png, "-background", "white", "-flatten", "-quality", "92", "jpg:" + out], source)
         return None
@@ -312,8 +317,10 @@ def picture_tasks(root, errors):
             # One broken picture is reported without holding up the others.
             errors.append(str(e))
             continue
+        see_through = name.endswith(".jpg") and ET.fromstring(text).get("data-see-through") == "true"
         tasks.append(Task(name, digest("picture", text), rel(path),
-                          lambda out, work, t=text, s=size, src=rel(path): render(t, s, out, src, work),
+                          lambda out, work, t=text, s=size, src=rel(path), st=see_through:
+                          render(t, s, out, src, work, st),
                           picture=True))
         if name in pressed:
             ptext = pressed_svg(text, size, box)
