@@ -16,12 +16,13 @@ std::unique_ptr<sp::Scene> Play5::createScene(sp::Engine& engine) {
 }
 
 bool Play5::build() {
-    m_completion.build(*this,
-                       {.playAgain = &Play5::createScene,
-                        .next = &Play2::createScene,
-                        .resetKey = keys::kCakePart},
-                       [this](sp::MenuButton* sender) { levelComplete(sender); },
-                       [this](sp::MenuButton* sender) { MenuCloseCallback(sender); });
+    m_completion.build(
+        *this,
+        {.playAgain = &Play5::createScene,
+         .next = &Play2::createScene,
+         .resetKey = keys::kCakePart},
+        [this](sp::MenuButton* sender) { levelComplete(sender); },
+        [this](sp::MenuButton* sender) { MenuCloseCallback(sender); });
     m_cakePhase = engine().store().getInt(keys::kCakePart, 0);
     buildKitchen();
     switch (m_cakePhase) {

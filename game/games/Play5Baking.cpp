@@ -85,10 +85,9 @@ void Baking::makeDraggable() {
     // Where the door is tapped and the pan let go: the door without its top 100 points.
     m_doorRect = Animations::rectSize(m_layer.ovenDoor(), 0, 0, 0, -100);
     // The pan waits for the open door; it goes in where the finger lifts.
-    m_pan = &m_drag.add(m_panSprite, m_doorRect, nullptr,
-                        {.delivery = DraggableDef::Delivery::OnRelease,
-                         .returnSec = 0.5,
-                         .hitRectAtBuild = false});
+    m_pan = &m_drag.add(
+        m_panSprite, m_doorRect, nullptr,
+        {.delivery = DraggableDef::Delivery::OnRelease, .returnSec = 0.5, .hitRectAtBuild = false});
     m_pan->onDelivered = [this] { putPanIn(); };
     m_pan->onReturned = [this] { MyClass::ScaleTo(m_panSprite); };
 }
@@ -151,8 +150,7 @@ void Baking::bake() {
     m_cake->runAction(fadeIn(4.0));
     m_batter->runAction(fadeOut(4.0));
     m_layer.playEffect("m_clock.mp3", true);
-    m_countdownLabel->runAction(
-        repeatForever(sequence(call([this] { tick(); }), delay(1.0))));
+    m_countdownLabel->runAction(repeatForever(sequence(call([this] { tick(); }), delay(1.0))));
 }
 
 void Baking::tick() {

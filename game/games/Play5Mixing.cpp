@@ -220,25 +220,30 @@ Draggable& Mixing::addWithLid(sp::Sprite* item, sp::Sprite* lid, const Draggable
 }
 
 void Mixing::pourChocolate() {
-    pour(m_chocolateBar,
-         {{548, 405}, -180, 2.0,
-          [this] {
-              m_chocolateStream->runAction(sequence(scaleTo(1.0, 1.0f), call([this] {
-                                                        m_chocolateInBowl->runAction(
-                                                            scaleTo(1.0, 1.0f));
-                                                    })));
-              m_layer.playEffect("m_falling.mp3", true);
-          },
-          [this] {
-              m_layer.stopAllEffects();
-              m_chocolateStream->setScaleY(0.0f);
-              m_layer.coinReward();
-          },
-          [this] { highlightNextStep(m_layer, {m_flavourBottle, m_flavourLid}); }});
+    pour(m_chocolateBar, {{548, 405},
+                          -180,
+                          2.0,
+                          [this] {
+                              m_chocolateStream->runAction(
+                                  sequence(scaleTo(1.0, 1.0f), call([this] {
+                                               m_chocolateInBowl->runAction(scaleTo(1.0, 1.0f));
+                                           })));
+                              m_layer.playEffect("m_falling.mp3", true);
+                          },
+                          [this] {
+                              m_layer.stopAllEffects();
+                              m_chocolateStream->setScaleY(0.0f);
+                              m_layer.coinReward();
+                          },
+                          [this] {
+                              highlightNextStep(m_layer, {m_flavourBottle, m_flavourLid});
+                          }});
 }
 
 void Mixing::pourFlavour() {
-    pour(m_flavourBottle, {{468, 350}, 100, 1.0,
+    pour(m_flavourBottle, {{468, 350},
+                           100,
+                           1.0,
                            [this] {
                                m_flavourInBowl->runAction(scaleTo(1.0, 1.0f));
                                m_flavourStream->runAction(scaleTo(0.5, 1.0f));
@@ -254,7 +259,9 @@ void Mixing::pourFlavour() {
 
 void Mixing::pourSugar() {
     pour(m_sugarPacket,
-         {{428, 370}, 135, 1.5,
+         {{428, 370},
+          135,
+          1.5,
           [this] {
               m_sugarInBowl->runAction(
                   sequence(scaleTo(2.0, 1.0f), call([this] { m_layer.coinReward(); })));
@@ -265,11 +272,15 @@ void Mixing::pourSugar() {
                   3));
           },
           {},
-          [this] { highlightNextStep(m_layer, {m_flourBag, m_flourLid}); }});
+          [this] {
+              highlightNextStep(m_layer, {m_flourBag, m_flourLid});
+          }});
 }
 
 void Mixing::pourFlour() {
-    pour(m_flourBag, {{428, 370}, 80, 0.8,
+    pour(m_flourBag, {{428, 370},
+                      80,
+                      0.8,
                       [this] {
                           m_flourDust->resetSystem();
                           m_flourInBowl->runAction(scaleTo(1.0, 1.0f));
@@ -293,8 +304,7 @@ void Mixing::placeEgg() {
 }
 
 void Mixing::crackEgg(sp::Vec2 point) {
-    if (!m_crackRect.contains(point) || m_eggCracked || m_layer.isInputLocked() ||
-        !m_egg->done()) {
+    if (!m_crackRect.contains(point) || m_eggCracked || m_layer.isInputLocked() || !m_egg->done()) {
         return;
     }
     m_eggCracked = true;
@@ -304,18 +314,20 @@ void Mixing::crackEgg(sp::Vec2 point) {
     m_fallingEgg->setVisible(true);
     Animations::changetexture(m_eggShell, "p5_egg_cracked.png");
     m_fallingEgg->runAction(sequence(moveBy(0.5, {0, -50}), scaleTo(0.0, 0.0f)));
-    m_eggInBowl->runAction(sequence(scaleTo(1.0, 1.0f), call([this] {
-                                        m_eggShell->runAction(sequence(
-                                            moveBy(1.0, {700, 0}), call([this] {
-                                                highlightNextStep(m_layer,
-                                                                  {m_milkCarton, m_milkLid});
-                                            })));
-                                    })));
+    m_eggInBowl->runAction(
+        sequence(scaleTo(1.0, 1.0f), call([this] {
+                     m_eggShell->runAction(
+                         sequence(moveBy(1.0, {700, 0}), call([this] {
+                                      highlightNextStep(m_layer, {m_milkCarton, m_milkLid});
+                                  })));
+                 })));
     // The egg pays nothing.
 }
 
 void Mixing::pourMilk() {
-    pour(m_milkCarton, {{668, 370}, -90, 1.0,
+    pour(m_milkCarton, {{668, 370},
+                        -90,
+                        1.0,
                         [this] {
                             m_milkStream->resetSystem();
                             m_milkInBowl->runAction(scaleTo(1.0, 1.0f));
@@ -337,20 +349,20 @@ void Mixing::slideMixerIn() {
 }
 
 void Mixing::mix() {
-    m_mixerSprite->runAction(sequence(
-        moveTo(1.0, {578, 285}), rotateBy(0.5, -45), call([this] {
-            // The beaters go under the batter.
-            m_mixerSprite->setZOrder(0);
-            m_batter->setZOrder(1);
-            m_layer.playEffect("m_mixture.mp3", true);
-            m_batter->runAction(sequence(fadeIn(3.0), call([this] {
-                                             m_layer.stopAllEffects();
-                                             m_layer.coinReward();
-                                         })));
-        }),
-        moveBy(0.3, {-50, 0}), moveBy(0.3, {50, 0}), moveBy(0.3, {-50, 0}), moveBy(0.3, {50, 0}),
-        moveBy(0.3, {-50, 0}), moveBy(0.3, {50, 0}), moveBy(0.3, {-30, 0}), delay(1.0),
-        call([this] { m_layer.startPhase(1); })));
+    m_mixerSprite->runAction(
+        sequence(moveTo(1.0, {578, 285}), rotateBy(0.5, -45), call([this] {
+                     // The beaters go under the batter.
+                     m_mixerSprite->setZOrder(0);
+                     m_batter->setZOrder(1);
+                     m_layer.playEffect("m_mixture.mp3", true);
+                     m_batter->runAction(sequence(fadeIn(3.0), call([this] {
+                                                      m_layer.stopAllEffects();
+                                                      m_layer.coinReward();
+                                                  })));
+                 }),
+                 moveBy(0.3, {-50, 0}), moveBy(0.3, {50, 0}), moveBy(0.3, {-50, 0}),
+                 moveBy(0.3, {50, 0}), moveBy(0.3, {-50, 0}), moveBy(0.3, {50, 0}),
+                 moveBy(0.3, {-30, 0}), delay(1.0), call([this] { m_layer.startPhase(1); })));
 }
 
 } // namespace

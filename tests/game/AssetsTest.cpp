@@ -6,6 +6,7 @@
 #include "games/Play1.h"
 #include "games/Play3.h"
 #include "games/Play4.h"
+#include "games/Play5.h"
 #include "games/Play6.h"
 #include "games/Play7.h"
 #include "games/Play8.h"
@@ -183,6 +184,17 @@ TEST(Assets, EveryPictureAndEffectTheScenesLoadIsThere) {
             EXPECT_NE(e["priority"].str(), "error") << name << ": " << e["text"].str();
         }
     }
+    // Each phase of the cake loads its own pictures.
+    for (int part = 0; part <= 2; ++part) {
+        sptest::Harness h;
+        h.store().setInt("part", part);
+        h.engine().director().runWithScene(sugarplum::Play5::createScene(h.engine()));
+        h.tick(sptest::Harness::frames(3.0));
+        for (const auto& e : h.events("log")) {
+            EXPECT_NE(e["priority"].str(), "error")
+                << "cake phase " << part << ": " << e["text"].str();
+        }
+    }
 }
 
 namespace {
@@ -286,6 +298,20 @@ const SizeRule kSizes[] = {
     {"p8_obj_1.png", kFinger, kFinger, kAny, 200},
     {"p8_obj_2.png", kFinger, kFinger, kAny, 200},
     {"p8_lighter.png", kFinger, kFinger, kAny, 200},
+    {"p5_bg.jpg", 1096, 640, 1096, 640},
+    {"p5_bg_front.jpg", 1096, 640, 1096, 640},
+    {"p5_oven_door_1.png", 0, 160, kAny, kAny},
+    {"p5_bowl_back.png", kFinger, 80 + 20, kAny, kAny},
+    {"p5_chocolate.png", kFinger, kFinger, kAny, kAny},
+    {"p5_flavor.png", kFinger, kFinger, kAny, kAny},
+    {"p5_sugar.png", kFinger, kFinger, kAny, kAny},
+    {"p5_flour.png", kFinger, kFinger, kAny, kAny},
+    {"p5_egg.png", kFinger, kFinger, kAny, kAny},
+    {"p5_milk.png", kFinger, kFinger, kAny, kAny},
+    {"p5_mixture.png", kFinger, kFinger, kAny, kAny},
+    {"p5_pan.png", 166, 114, 166, 114},
+    {"p5_cream.png", kFinger, kFinger, kAny, kAny},
+    {"p5_pan_cake_cherries.png", kFinger, kFinger, kAny, kAny},
 };
 
 } // namespace
@@ -324,6 +350,25 @@ TEST(Assets, PicturesHaveTheSizesTheirLayoutsNeed) {
         {"p4_burger_bottom.png", "p4_burger_ketchup.png"},
         {"p4_burger_bottom.png", "p4_burger_salad.png"},
         {"p4_burger_bottom.png", "p4_burger_top.png"},
+        {"p5_oven.png", "p5_oven_door_1.png"},
+        {"p5_oven_door_1.png", "p5_oven_door_2.png"},
+        {"p5_oven_door_1.png", "p5_oven_door_3.png"},
+        {"p5_bowl_back.png", "p5_bowl_front.png"},
+        {"p5_bowl_back.png", "p5_bowl_mixture.png"},
+        {"p5_bowl_back.png", "p5_chocolate_in_bowl.png"},
+        {"p5_bowl_back.png", "p5_flavor_in_bowl.png"},
+        {"p5_bowl_back.png", "p5_sugar_in_bowl.png"},
+        {"p5_bowl_back.png", "p5_flour_in_bowl.png"},
+        {"p5_bowl_back.png", "p5_egg_in_bowl.png"},
+        {"p5_egg_tray.png", "p5_egg_tray_1.png"},
+        {"p5_egg.png", "p5_egg_cracked.png"},
+        {"p5_flavor.png", "p5_flavor_lid.png"},
+        {"p5_flour.png", "p5_flour_lid.png"},
+        {"p5_milk.png", "p5_milk_lid.png"},
+        {"p5_pan.png", "p5_pan_mixture.png"},
+        {"p5_pan.png", "p5_pan_cake.png"},
+        {"p5_pan.png", "p5_pan_cake_cream.png"},
+        {"p5_pan.png", "p5_pan_cake_cherries.png"},
         {"c_home.png", "c_home_p.png"},
         {"c_btn_next.png", "c_btn_next_p.png"},
         {"h_btn_play.png", "h_btn_play_p.png"},

@@ -16,7 +16,8 @@ using namespace sugarplum;
 // The variations the soup does not use (it is tested whole in Play3Test): delivery where the
 // finger lifts, a quicker way back that keeps the sounds, a home moved later, a hit rectangle
 // taken on arrival, a done flag set by the step, an item that stays in the finger after its
-// delivery, and an item given a new place and target.
+// delivery, an item given a new place and target, a condition of the scene's beside the
+// predecessor and a delivery the scene decides while the item is rubbed over its target.
 
 namespace {
 
@@ -187,4 +188,41 @@ TEST_F(Board, AnItemMovedWithANewTargetIsPickedAndDeliveredOnlyThere) {
     down({500, 400});
     move({150, 450});
     EXPECT_EQ(calls, (std::vector<std::string>{"returned", "delivered"}));
+}
+
+TEST_F(Board, ASceneConditionBesideThePredecessorGatesThePick) {
+    bool ready = false;
+    Draggable& item = add(layer->first, nullptr, {});
+    item.readyWhen = [&] { return ready; };
+    down({200, 200});
+    up({200, 200});
+    EXPECT_FALSE(layer->isInputLocked()) << "not ready yet";
+    ready = true;
+    down({200, 200});
+    EXPECT_TRUE(item.held());
+}
+
+TEST_F(Board, AnItemRubbedOverItsTargetIsDeliveredWhenTheSceneSaysAndGoesHomeUpright) {
+    int rubs = 0;
+    Draggable& item = add(layer->first, nullptr, {});
+    item.onOverTarget = [&] {
+        layer->first->setRotation(-50.0f);
+        return ++rubs == 3;
+    };
+    down({200, 200});
+    move({800, 200});
+    move({600, 200}); // off the target: not a rub
+    move({810, 200});
+    EXPECT_EQ(rubs, 2);
+    EXPECT_TRUE(calls.empty());
+    up({600, 200});
+    EXPECT_EQ(layer->first->rotation(), 0.0f) << "upright on its way home";
+    h.tick(Harness::frames(1.0));
+    EXPECT_EQ(calls, std::vector<std::string>{"returned"});
+
+    down({200, 200});
+    move({800, 200});
+    EXPECT_EQ(calls.back(), "delivered") << "the third rub";
+    EXPECT_TRUE(item.done());
+    EXPECT_FALSE(item.held());
 }

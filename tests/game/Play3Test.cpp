@@ -12,6 +12,7 @@
 using sptest::at;
 using sptest::coinWrites;
 using sptest::expectNear;
+using sptest::findCountdown;
 using sptest::GameRun;
 using sptest::Json;
 using sptest::nodeWithImage;
@@ -80,15 +81,6 @@ GameRun runSoup(const Script& script) {
     return sptest::runScene(&sugarplum::Play3::createScene, script.text());
 }
 
-const Json* countdownLabel(const Json& nodes) {
-    for (const Json& n : nodes.array()) {
-        if (n["kind"].str() == "label" && n["font"].str() == "f_MYRIADPROREGULAR.ttf") {
-            return &n;
-        }
-    }
-    return nullptr;
-}
-
 } // namespace
 
 TEST(Play3, TheWholeSoupFromTheKitchenMenu) {
@@ -126,9 +118,9 @@ TEST(Play3, TheWholeSoupFromTheKitchenMenu) {
     EXPECT_EQ(nodeWithImage(start, "p3_water.png")["color"][0].num(), 255);
     EXPECT_EQ(nodeWithImage(start, "p3_sauce.png")["color"][0].num(), 128);
     EXPECT_EQ(nodeWithImage(start, "p3_cut_1.png")["color"][0].num(), 128);
-    ASSERT_NE(countdownLabel(start), nullptr);
-    EXPECT_EQ((*countdownLabel(start))["text"].str(), "6");
-    EXPECT_TRUE((*countdownLabel(start))["shown"].boolean());
+    ASSERT_NE(findCountdown(start), nullptr);
+    EXPECT_EQ((*findCountdown(start))["text"].str(), "6");
+    EXPECT_TRUE((*findCountdown(start))["shown"].boolean());
     EXPECT_EQ(sptest::labelsWithText(start, "0").size(), 1u);
 
     // Each step picks with "m_select.mp3" and pays 2 coins at its moment; the water and the
@@ -174,12 +166,12 @@ TEST(Play3, TheWholeSoupFromTheKitchenMenu) {
     expectNear(stopsWhileCooking, {c + 9.0}, "the loops stop");
     const char* counts[] = {"6", "5", "4", "3", "2", "1"};
     for (int s = 0; s < 6; ++s) {
-        const Json* label = countdownLabel(run.dump(1 + s));
+        const Json* label = findCountdown(run.dump(1 + s));
         ASSERT_NE(label, nullptr);
         EXPECT_EQ((*label)["text"].str(), counts[s]) << "at +" << 3.5 + s;
         EXPECT_TRUE((*label)["shown"].boolean());
     }
-    EXPECT_FALSE((*countdownLabel(run.dump(7)))["shown"].boolean());
+    EXPECT_FALSE((*findCountdown(run.dump(7)))["shown"].boolean());
 
     // Pouring into the bowl: the pot's back turns with its front.
     const Json& pouring = run.dump(8);

@@ -20,14 +20,27 @@ std::vector<double> valuesOf(const std::vector<Json>& events) {
     return values;
 }
 
-std::vector<double> coinWrites(const GameRun& run, std::vector<double>* values) {
-    std::vector<Json> writes = run.all("store", "key", "coin");
+std::vector<double> storeWrites(const GameRun& run, const std::string& key,
+                                std::vector<double>* values) {
+    std::vector<Json> writes = run.all("store", "key", key);
     if (values) {
-        for (const Json& w : writes) {
-            values->push_back(w["value"].num());
-        }
+        const std::vector<double> written = valuesOf(writes);
+        values->insert(values->end(), written.begin(), written.end());
     }
     return timesOf(writes);
+}
+
+std::vector<double> coinWrites(const GameRun& run, std::vector<double>* values) {
+    return storeWrites(run, "coin", values);
+}
+
+const Json* findCountdown(const Json& nodes) {
+    for (const Json& n : nodes.array()) {
+        if (n["kind"].str() == "label" && n["font"].str() == "f_MYRIADPROREGULAR.ttf") {
+            return &n;
+        }
+    }
+    return nullptr;
 }
 
 void expectNear(const std::vector<double>& actual, const std::vector<double>& expected,
