@@ -1,6 +1,8 @@
 #include "menus/Selection1.h"
 #include "game/support/GameRun.h"
 
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -116,6 +118,81 @@ TEST(Selection1, TheTopOfTheHousesIsDeadAndTheStickerSheetReactsWhole) {
         const auto run = runChooser("wait 0.1\n" + tap(c.x, c.y) + "wait 1.1\n");
         EXPECT_EQ(chosen(run, 0.1), c.expected) << "at " << c.x << ", " << c.y;
     }
+}
+
+namespace {
+
+/// The part of a built picture that is drawn (alpha above 0), in picture pixels from its
+/// bottom left, so that it adds to a node's box.
+Box drawnPart(const std::string& name) {
+    SDL_Surface* loaded = IMG_Load((std::string(SP_ASSETS_DIR) + "/" + name).c_str());
+    if (!loaded) {
+        ADD_FAILURE() << name << ": " << IMG_GetError();
+        return {0, 0, 0, 0};
+    }
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    int left = s->w, right = -1, top = s->h, bottom = -1;
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
+        for (int x = 0; x < s->w; ++x) {
+            if (row[4 * x + 3] > 0) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    const int height = s->h;
+    SDL_FreeSurface(s);
+    if (right < 0) {
+        return {0, 0, 0, 0};
+    }
+    return {double(left), double(height - 1 - bottom), double(right - left + 1),
+            double(bottom - top + 1)};
+}
+
+/// `part` of a picture drawn in `box`, scaled by `scale` about the box's centre, on screen.
+Box onScreen(const Box& box, const Box& part, double scale = 1) {
+    const double cx = box.cx(), cy = box.bottom + box.height / 2;
+    return {cx + (box.left + part.left - cx) * scale, cy + (box.bottom + part.bottom - cy) * scale,
+            part.width * scale, part.height * scale};
+}
+
+bool overlap(const Box& a, const Box& b) {
+    return a.left < b.left + b.width && b.left < a.left + a.width && a.bottom < b.top() &&
+           b.bottom < a.top();
+}
+
+bool inside(const Box& inner, const Box& outer) {
+    return inner.left >= outer.left && inner.bottom >= outer.bottom &&
+           inner.left + inner.width <= outer.left + outer.width && inner.top() <= outer.top();
+}
+
+} // namespace
+
+TEST(Selection1, NoHouseIsDrawnOverAnotherAndThePulsesStayInTheirPlaces) {
+    const auto run = runChooser("dump\n");
+    const auto boxOf = [&](const std::string& image) {
+        const Json& box = nodeWithImage(run.dump(), image)["box"];
+        return Box{box[0].num(), box[1].num(), box[2].num(), box[3].num()};
+    };
+    std::vector<Box> houses;
+    for (int n = 1; n <= 4; ++n) {
+        houses.push_back(onScreen(boxOf(button(n)), drawnPart(button(n))));
+    }
+    for (int a = 0; a < 4; ++a) {
+        for (int b = a + 1; b < 4; ++b) {
+            EXPECT_FALSE(overlap(houses[a], houses[b])) << "houses " << a + 1 << " and " << b + 1;
+        }
+        // A caption at its largest pulse stays on its own house.
+        const std::string caption = "s1_btn_" + std::to_string(a + 1) + "_text.png";
+        EXPECT_TRUE(inside(onScreen(boxOf(caption), drawnPart(caption), 1.2), houses[a]))
+            << caption;
+    }
+    const Box sheet = onScreen(boxOf(button(5)), drawnPart(button(5)), 1.2);
+    EXPECT_TRUE(inside(sheet, {0, 0, 1096, 640})) << "the sticker sheet at its largest pulse";
 }
 
 TEST(Selection1, TheLowerNumberedButtonWinsWhereRectanglesOverlap) {
