@@ -12,7 +12,7 @@ PACKAGES=(
     festival festvox-us-slt-hts fluidsynth fluid-soundfont-gm
     fonts-dejavu-core fonts-liberation2
     xvfb xauth xdotool x11-utils openbox clang-format
-    fonts-klaudia-berenika fonts-comic-neue fonts-open-sans
+    fonts-comfortaa fonts-comic-neue fonts-open-sans
 )
 
 # The web version: Emscripten (its optimiser needs acorn) and Chromium for the browser test.

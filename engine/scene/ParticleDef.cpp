@@ -4,6 +4,7 @@
 
 #include "scene/PlistDict.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace sp {
@@ -33,6 +34,28 @@ ParticleDef::ColorF colour(const Values& v, const std::string& prefix,
             number(v, (prefix + "Green").c_str(), fallback.g),
             number(v, (prefix + "Blue").c_str(), fallback.b),
             number(v, (prefix + "Alpha").c_str(), fallback.a)};
+}
+
+/// "#rrggbb #rrggbb ...": the colours read; a word that is none is named in `bad`.
+std::vector<ParticleDef::ColorF> colourList(const std::string& text, std::string& bad) {
+    std::vector<ParticleDef::ColorF> out;
+    std::size_t at = 0;
+    while ((at = text.find_first_not_of(" \t\n\r", at)) != std::string::npos) {
+        const std::size_t end = std::min(text.find_first_of(" \t\n\r", at), text.size());
+        const std::string word = text.substr(at, end - at);
+        at = end;
+        const bool hex = word.size() == 7 && word[0] == '#' &&
+                         word.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
+        if (!hex) {
+            bad = word;
+            continue;
+        }
+        const auto channel = [&](int i) {
+            return static_cast<float>(std::stoi(word.substr(1 + 2 * i, 2), nullptr, 16)) / 255.0f;
+        };
+        out.push_back({channel(0), channel(1), channel(2), 1});
+    }
+    return out;
 }
 
 } // namespace
@@ -71,8 +94,17 @@ std::optional<ParticleDef> ParticleDef::load(const std::string& path, Logger& lo
     d.startColor = colour(v, "startColor", {1, 1, 1, 1});
     d.startColorVariance = colour(v, "startColorVariance", {0, 0, 0, 0});
     d.finishColorGiven = v.contains("finishColorRed") || v.contains("finishColorAlpha");
+    d.finishRgbGiven = v.contains("finishColorRed");
     d.finishColor = colour(v, "finishColor", {d.startColor.r, d.startColor.g, d.startColor.b, 0});
     d.finishColorVariance = colour(v, "finishColorVariance", {0, 0, 0, 0});
+    if (auto it = v.find("startColorChoices"); it != v.end()) {
+        std::string bad;
+        d.startColorChoices = colourList(it->second.text, bad);
+        if (!bad.empty()) {
+            log.log(LogPriority::Error, "particles",
+                    path + ": startColorChoices: '" + bad + "' is not a colour such as #ff8800");
+        }
+    }
     d.rotationStart = number(v, "rotationStart", 0);
     d.rotationStartVariance = number(v, "rotationStartVariance", 0);
     d.rotationEnd = number(v, "rotationEnd", 0);

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace sp {
 
@@ -32,6 +33,11 @@ struct ParticleDef {
     ColorF startColor, startColorVariance{0, 0, 0, 0};
     ColorF finishColor{1, 1, 1, 0}, finishColorVariance{0, 0, 0, 0};
     bool finishColorGiven = false;
+    /// When not empty, each particle takes one of these colours (the alphas stay the start and
+    /// finish colours') and keeps it to the finish unless finish red, green and blue are given:
+    /// mixes that varying each channel on its own cannot give without greys and browns.
+    std::vector<ColorF> startColorChoices;
+    bool finishRgbGiven = false;
     float rotationStart = 0, rotationStartVariance = 0, rotationEnd = 0, rotationEndVariance = 0;
     bool additive = false;
 

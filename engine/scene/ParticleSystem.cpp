@@ -58,8 +58,17 @@ void ParticleSystem::emit() {
             std::clamp(vary(c.r, v.r), 0.0f, 1.0f), std::clamp(vary(c.g, v.g), 0.0f, 1.0f),
             std::clamp(vary(c.b, v.b), 0.0f, 1.0f), std::clamp(vary(c.a, v.a), 0.0f, 1.0f)};
     };
-    p.startColor = colour(m_def.startColor, m_def.startColorVariance);
-    p.finishColor = colour(m_def.finishColor, m_def.finishColorVariance);
+    ParticleDef::ColorF start = m_def.startColor, finish = m_def.finishColor;
+    if (const auto& choices = m_def.startColorChoices; !choices.empty()) {
+        std::uniform_int_distribution<std::size_t> pick(0, choices.size() - 1);
+        const ParticleDef::ColorF& c = choices[pick(m_random)];
+        start = {c.r, c.g, c.b, start.a};
+        if (!m_def.finishRgbGiven) {
+            finish = {c.r, c.g, c.b, finish.a};
+        }
+    }
+    p.startColor = colour(start, m_def.startColorVariance);
+    p.finishColor = colour(finish, m_def.finishColorVariance);
     m_particles.push_back(p);
 }
 

@@ -25,6 +25,9 @@ constexpr sp::Vec2 kAbovePot{548, 370};
 constexpr sp::Vec2 kIntoPot{548, 190};
 constexpr sp::Vec2 kOffToTheRight{700, 0};
 constexpr sp::Vec2 kOnFire{545, 400};
+/// The shower's white drops take the colour of what is poured.
+constexpr sp::Color kWaterStream{74, 144, 226};
+constexpr sp::Color kSauceStream{214, 48, 42};
 constexpr float kOnFireScale = 0.4f;
 
 } // namespace
@@ -113,10 +116,10 @@ void Play3::buildOverlays() {
 void Play3::makeDraggable() {
     m_potRect = Animations::rectSize(m_utensilFront, 20, 0, 0, -20);
 
-    m_water = &addBottle(m_waterBottle, m_waterLid, nullptr, {468, 320}, [this] {
+    m_water = &addBottle(m_waterBottle, m_waterLid, nullptr, {468, 320}, kWaterStream, [this] {
         highlightNextStep(*this, {m_sauceBottle, m_sauceLid});
     });
-    m_sauce = &addBottle(m_sauceBottle, m_sauceLid, m_water, {428, 320}, [this] {
+    m_sauce = &addBottle(m_sauceBottle, m_sauceLid, m_water, {428, 320}, kSauceStream, [this] {
         highlightNextStep(*this, {m_meatPiece});
         MyClass::TintOut(m_meatPlate);
     });
@@ -181,16 +184,17 @@ void Play3::makeDraggable() {
 }
 
 Draggable& Play3::addBottle(sp::Sprite* bottle, sp::Sprite* lid, const Draggable* predecessor,
-                            sp::Vec2 pourPoint, std::function<void()> endOfStep) {
+                            sp::Vec2 pourPoint, sp::Color stream, std::function<void()> endOfStep) {
     Draggable& item = m_drag.add(bottle, m_potRect, predecessor);
     item.onPicked = [lid] {
         lid->setVisible(false);
         lid->stopAllActions();
     };
-    item.onDelivered = [this, bottle, pourPoint, endOfStep] {
+    item.onDelivered = [this, bottle, pourPoint, stream, endOfStep] {
         pour(bottle, {pourPoint, 100, 1.0,
-                      [this] {
+                      [this, stream] {
                           playEffect("m_falling.mp3");
+                          m_shower->setColor(stream);
                           m_shower->resetSystem();
                       },
                       [this] {

@@ -39,9 +39,10 @@ private:
     void buildOverlays();
     void makeDraggable();
 
-    /// The water or the sauce bottle with its cap: poured with the shower and "m_falling.mp3".
+    /// The water or the sauce bottle with its cap: poured with the shower, tinted `stream`, and
+    /// "m_falling.mp3".
     Draggable& addBottle(sp::Sprite* bottle, sp::Sprite* lid, const Draggable* predecessor,
-                         sp::Vec2 pourPoint, std::function<void()> endOfStep);
+                         sp::Vec2 pourPoint, sp::Color stream, std::function<void()> endOfStep);
     /// The meat or a cut piece: above the pot, sink behind its front, spinning on the way.
     void drop(Draggable& item, double sinkSec, double spinDelaySec, std::function<void()> end);
     void pieceDone(Draggable& piece);
