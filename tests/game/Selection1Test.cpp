@@ -1,5 +1,6 @@
 #include "menus/Selection1.h"
 #include "game/support/GameRun.h"
+#include "game/support/Harness.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -122,11 +123,13 @@ TEST(Selection1, TheTopOfTheHousesIsDeadAndTheStickerSheetReactsWhole) {
 
 namespace {
 
-/// The part of a built picture that is drawn (alpha above 0), in picture pixels from its
-/// bottom left, so that it adds to a node's box.
+/// The part of a built picture that is drawn (alpha above 0), in pixels of the whole picture
+/// from its bottom left, so that it adds to a node's box (the file may hold a trimmed part).
 Box drawnPart(const std::string& name) {
+    sptest::Harness h;
+    const sp::TexturePtr whole = h.engine().textures().get(name);
     SDL_Surface* loaded = IMG_Load((std::string(SP_ASSETS_DIR) + "/" + name).c_str());
-    if (!loaded) {
+    if (!loaded || whole->placeholder) {
         ADD_FAILURE() << name << ": " << IMG_GetError();
         return {0, 0, 0, 0};
     }
@@ -144,13 +147,13 @@ Box drawnPart(const std::string& name) {
             }
         }
     }
-    const int height = s->h;
     SDL_FreeSurface(s);
     if (right < 0) {
         return {0, 0, 0, 0};
     }
-    return {double(left), double(height - 1 - bottom), double(right - left + 1),
-            double(bottom - top + 1)};
+    const double x0 = whole->storedOffset.x + left, y0 = whole->storedOffset.y + top;
+    const double height = bottom - top + 1;
+    return {x0, whole->size.height - y0 - height, double(right - left + 1), height};
 }
 
 /// `part` of a picture drawn in `box`, scaled by `scale` about the box's centre, on screen.
