@@ -1,5 +1,6 @@
 #include "games/Play9.h"
 #include "game/support/GameRun.h"
+#include "game/support/RunChecks.h"
 #include "game/support/StoreFile.h"
 
 #include <gtest/gtest.h>
@@ -48,8 +49,7 @@ void expectForSale(const Json& nodes, int i) {
 void expectOwnedAt(const Json& nodes, int i, sp::Vec2 where) {
     const Json& s = sptest::nodeWithImage(nodes, sticker(i));
     EXPECT_TRUE(s["shown"].boolean()) << i;
-    EXPECT_EQ(s["x"].num(), where.x) << i;
-    EXPECT_EQ(s["y"].num(), where.y) << i;
+    sptest::expectAt(s, {where.x, where.y}, sticker(i));
     EXPECT_FALSE(sptest::nodeWithImage(nodes, silhouette(i))["shown"].boolean()) << i;
     EXPECT_FALSE(tagOf(nodes, i)["shown"].boolean()) << i;
 }
@@ -62,9 +62,8 @@ TEST(Stickers, AtFirstEverySilhouetteIsForSaleUnderItsPriceTag) {
     for (int i = 0; i < Play9::kStickers; ++i) {
         expectForSale(nodes, i);
         EXPECT_EQ(tagOf(nodes, i)["image"].str(), "s1_coin_" + std::to_string(i % 4 + 1) + ".png");
-        const Json& shade = sptest::nodeWithImage(nodes, silhouette(i));
-        EXPECT_EQ(shade["x"].num(), Play9::kHomes[i].x);
-        EXPECT_EQ(shade["y"].num(), Play9::kHomes[i].y);
+        sptest::expectAt(sptest::nodeWithImage(nodes, silhouette(i)),
+                         {Play9::kHomes[i].x, Play9::kHomes[i].y}, silhouette(i));
     }
     const Json& plate = sptest::nodeWithImage(nodes, "c_coin_menu.png");
     EXPECT_EQ(plate["y"].num(), 580);

@@ -3,6 +3,7 @@
 
 #include "game/support/GameRun.h"
 #include "game/support/Harness.h"
+#include "game/support/RunChecks.h"
 #include "game/support/StoreFile.h"
 #include "games/Play6.h"
 #include "games/Play9.h"
@@ -104,11 +105,7 @@ bool shown(const Json& nodes, const std::string& image) {
 }
 
 std::vector<double> stored(const GameRun& run, const std::string& key) {
-    std::vector<double> values;
-    for (const Json& e : run.all("store", "key", key)) {
-        values.push_back(e["value"].num());
-    }
-    return values;
+    return sptest::valuesOf(run.all("store", "key", key));
 }
 
 std::vector<double> storedTimes(const GameRun& run, const std::string& key, double value) {
