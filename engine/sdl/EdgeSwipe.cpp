@@ -22,6 +22,11 @@ void EdgeSwipe::feed(const InputEvent& event, std::vector<InputEvent>& out) {
         out.push_back(event);
         return;
     }
+    if (event.kind == Kind::Down && m_state != State::Idle) {
+        // A release that never came (the pointer left the window): the new touch starts afresh.
+        m_held.clear();
+        m_state = State::Idle;
+    }
     switch (m_state) {
     case State::Idle:
         if (event.kind != Kind::Down) {

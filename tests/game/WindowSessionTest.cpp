@@ -213,13 +213,18 @@ TEST(WindowGate, ALinkOpensOnlyAfterTheAnswerAndTheGameHoldsStillMeanwhile) {
         EXPECT_TRUE(window.opened().empty());
         EXPECT_EQ(director.frame(), frame + 1) << "the game goes on once the gate is closed";
 
-        // The cancel button and the back key close it too; the game stays where it was.
-        for (int way = 0; way < 2; ++way) {
+        // The cancel button (by mouse or by finger) and the back key close it too; the game
+        // stays where it was.
+        for (int way = 0; way < 3; ++way) {
             window.click(kRateUs.x, kRateUs.y);
             window.frames(1);
             ASSERT_TRUE(gate.isOpen());
+            const sp::Vec2 cancel = gate.cancelPoint();
             if (way == 0) {
-                window.click(gate.cancelPoint().x, gate.cancelPoint().y);
+                window.click(cancel.x, cancel.y);
+            } else if (way == 1) {
+                window.finger(SDL_FINGERDOWN, cancel.x, cancel.y);
+                window.finger(SDL_FINGERUP, cancel.x, cancel.y);
             } else {
                 window.key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
             }
@@ -248,7 +253,7 @@ TEST(WindowGate, ALinkOpensOnlyAfterTheAnswerAndTheGameHoldsStillMeanwhile) {
     const sptest::GameRun replay = sptest::runGame(readFile(dir / "session.txt"));
     ASSERT_EQ(replay.status, 0) << replay.errors;
     EXPECT_EQ(gameEvents(replay.lines), live);
-    EXPECT_EQ(replay.all("url").size(), 4u);
+    EXPECT_EQ(replay.all("url").size(), 5u);
 }
 
 TEST(WindowGate, WithoutTheGateALinkOpensAtOnce) {
