@@ -6,6 +6,7 @@ set -euo pipefail
 
 PACKAGES=(
     build-essential cmake pkg-config git python3
+    clang libclang-rt-14-dev
     libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
     libsqlite3-dev libpugixml-dev libgtest-dev libgmock-dev libbenchmark-dev
     librsvg2-bin sox libsox-fmt-mp3 lame imagemagick ffmpeg

@@ -25,3 +25,6 @@ if [ ! -d web/tests/node_modules ]; then
 fi
 SP_NATIVE_BINARY="$PWD/build-test/sugarplum" SP_WEB_SITE="$PWD/build-web/site" \
     node --test web/tests/
+
+# The fuzz targets, a few seconds each (SUGARPLUM_FUZZ_SECONDS for longer runs).
+JOBS="$JOBS" scripts/fuzz.sh

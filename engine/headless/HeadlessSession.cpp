@@ -15,7 +15,7 @@ HeadlessSession::HeadlessSession(std::ostream& out, const HeadlessOptions& optio
                                  const ScreenshooterFactory& screenshooter)
     : m_events(out, [this] { return m_engine ? m_engine->director().time() : 0.0; }),
       m_platform(m_events, options.seed), m_audio(m_events), m_text(std::move(text)),
-      m_observer(m_events) {
+      m_observer(m_events), m_frameLimit(options.frameLimit) {
     if (options.storePath.empty()) {
         m_rawStore = std::make_unique<MemorySettingsStore>();
     } else {
@@ -41,7 +41,7 @@ HeadlessSession::~HeadlessSession() {
 int HeadlessSession::run(std::istream& script, std::ostream& err,
                          std::function<void()> afterLaunch) {
     ScriptRunner runner({*m_engine, *m_app, m_events, *m_store, m_platform, m_screenshooter.get(),
-                         std::move(afterLaunch), m_rawStore.get()});
+                         std::move(afterLaunch), m_rawStore.get(), m_frameLimit});
     return runner.run(script, err);
 }
 

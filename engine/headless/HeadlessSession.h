@@ -23,6 +23,8 @@ struct HeadlessOptions {
     /// A settings store file; empty: a new store in memory (nothing persists).
     std::string storePath;
     std::string assetsDir;
+    /// See ScriptHost::frameLimit; 0: none.
+    long long frameLimit = 0;
 };
 
 /// One headless run of a game: the engine over recording services on a virtual clock, its
@@ -53,6 +55,7 @@ private:
     std::unique_ptr<Engine> m_engine;
     std::unique_ptr<Application> m_app;
     std::unique_ptr<Screenshooter> m_screenshooter;
+    long long m_frameLimit;
 };
 
 } // namespace sp

@@ -111,8 +111,9 @@ long long ScriptRunner::framesFor(double seconds) {
 
 void ScriptRunner::runFrames(long long count) {
     Director& director = m_host.engine.director();
-    for (long long i = 0; i < count && !m_host.platform.exitStatus(); ++i) {
+    for (long long i = 0; i < count && !m_host.platform.exitStatus() && !outOfFrames(); ++i) {
         director.tick();
+        ++m_framesRun;
     }
 }
 
@@ -220,7 +221,7 @@ std::string ScriptRunner::execute(const std::string& line, bool& quit) {
         const Vec2 from{static_cast<float>(v[0]), static_cast<float>(v[1])};
         const Vec2 to{static_cast<float>(v[2]), static_cast<float>(v[3])};
         engine.input().touchBegan({0, from});
-        for (long long i = 1; i <= steps && !m_host.platform.exitStatus(); ++i) {
+        for (long long i = 1; i <= steps && !m_host.platform.exitStatus() && !outOfFrames(); ++i) {
             const float f = static_cast<float>(i) / static_cast<float>(steps);
             engine.input().touchMoved({0, from + (to - from) * f});
             runFrames(1);
@@ -391,7 +392,7 @@ int ScriptRunner::run(std::istream& script, std::ostream& err) {
         if (auto status = m_host.platform.exitStatus()) {
             return *status;
         }
-        if (quit) {
+        if (quit || outOfFrames()) {
             break;
         }
     }

@@ -29,6 +29,9 @@ struct ScriptHost {
     /// The store under `store`, which the `set` lines before a held-back launch fill without
     /// reporting; null: they go through `store`.
     SettingsStore* launchStore = nullptr;
+    /// When above 0, the run ends as on `quit` once this many frames have run: for harnesses
+    /// that must finish quickly whatever the script asks.
+    long long frameLimit = 0;
 };
 
 /// Runs a script of commands on the game (one a line; see the runner's contract): launches
@@ -54,8 +57,10 @@ private:
     std::string setValue(const std::vector<std::string>& words, SettingsStore& store);
     bool launch(std::ostream& err);
     void runFrames(long long count);
+    bool outOfFrames() const { return m_host.frameLimit > 0 && m_framesRun >= m_host.frameLimit; }
 
     ScriptHost m_host;
+    long long m_framesRun = 0;
 };
 
 } // namespace sp

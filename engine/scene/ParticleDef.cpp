@@ -5,6 +5,7 @@
 #include "scene/PlistDict.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace sp {
@@ -13,28 +14,41 @@ namespace {
 
 using Values = PlistDict;
 
-float number(const Values& v, const char* key, float fallback) {
-    auto it = v.find(key);
-    if (it == v.end()) {
-        return fallback;
-    }
-    const std::string& name = it->second.element;
-    if (name == "true") {
-        return 1.0f;
-    }
-    if (name == "false") {
-        return 0.0f;
-    }
-    return std::strtof(it->second.text.c_str(), nullptr);
-}
+/// More than any effect draws; a count past it is a broken file, not an effect.
+constexpr int kMaxParticles = 10000;
 
-ParticleDef::ColorF colour(const Values& v, const std::string& prefix,
-                           ParticleDef::ColorF fallback) {
-    return {number(v, (prefix + "Red").c_str(), fallback.r),
-            number(v, (prefix + "Green").c_str(), fallback.g),
-            number(v, (prefix + "Blue").c_str(), fallback.b),
-            number(v, (prefix + "Alpha").c_str(), fallback.a)};
-}
+/// Reads the numbers of a definition, noting the first that is not a finite float.
+struct NumberReader {
+    const Values& v;
+    std::string problem;
+
+    float operator()(const std::string& key, float fallback) {
+        auto it = v.find(key);
+        if (it == v.end()) {
+            return fallback;
+        }
+        const std::string& name = it->second.element;
+        if (name == "true") {
+            return 1.0f;
+        }
+        if (name == "false") {
+            return 0.0f;
+        }
+        const float value = std::strtof(it->second.text.c_str(), nullptr);
+        if (!std::isfinite(value)) {
+            if (problem.empty()) {
+                problem = "\"" + key + "\" is not a number a float holds";
+            }
+            return fallback;
+        }
+        return value;
+    }
+
+    ParticleDef::ColorF colour(const std::string& prefix, ParticleDef::ColorF fallback) {
+        return {(*this)(prefix + "Red", fallback.r), (*this)(prefix + "Green", fallback.g),
+                (*this)(prefix + "Blue", fallback.b), (*this)(prefix + "Alpha", fallback.a)};
+    }
+};
 
 /// "#rrggbb #rrggbb ...": the colours read; a word that is none is named in `bad`.
 std::vector<ParticleDef::ColorF> colourList(const std::string& text, std::string& bad) {
@@ -69,34 +83,39 @@ std::optional<ParticleDef> ParticleDef::load(const std::string& path, Logger& lo
         return std::nullopt;
     }
     const Values& v = *read;
+    NumberReader number{v, {}};
 
     ParticleDef d;
     if (auto it = v.find("textureFileName"); it != v.end()) {
         d.texture = it->second.text;
     }
-    d.maxParticles = static_cast<int>(number(v, "maxParticles", 100));
-    d.emissionRate = number(v, "emissionRate", 0);
-    d.duration = number(v, "duration", -1);
-    d.lifespan = number(v, "particleLifespan", 1);
-    d.lifespanVariance = number(v, "particleLifespanVariance", 0);
-    d.angle = number(v, "angle", 90);
-    d.angleVariance = number(v, "angleVariance", 0);
-    d.speed = number(v, "speed", 100);
-    d.speedVariance = number(v, "speedVariance", 0);
-    d.gravityX = number(v, "gravityx", 0);
-    d.gravityY = number(v, "gravityy", 0);
-    d.sourceVarianceX = number(v, "sourcePositionVariancex", 0);
-    d.sourceVarianceY = number(v, "sourcePositionVariancey", 0);
-    d.startSize = number(v, "startParticleSize", 16);
-    d.startSizeVariance = number(v, "startParticleSizeVariance", 0);
-    d.finishSize = number(v, "finishParticleSize", -1);
-    d.finishSizeVariance = number(v, "finishParticleSizeVariance", 0);
-    d.startColor = colour(v, "startColor", {1, 1, 1, 1});
-    d.startColorVariance = colour(v, "startColorVariance", {0, 0, 0, 0});
+    // Read as a float, so a huge count is checked before it becomes an int.
+    const float maxParticles = number("maxParticles", 100);
+    d.maxParticles =
+        maxParticles >= 0 && maxParticles <= kMaxParticles ? static_cast<int>(maxParticles) : -1;
+    d.emissionRate = number("emissionRate", 0);
+    d.duration = number("duration", -1);
+    d.lifespan = number("particleLifespan", 1);
+    d.lifespanVariance = number("particleLifespanVariance", 0);
+    d.angle = number("angle", 90);
+    d.angleVariance = number("angleVariance", 0);
+    d.speed = number("speed", 100);
+    d.speedVariance = number("speedVariance", 0);
+    d.gravityX = number("gravityx", 0);
+    d.gravityY = number("gravityy", 0);
+    d.sourceVarianceX = number("sourcePositionVariancex", 0);
+    d.sourceVarianceY = number("sourcePositionVariancey", 0);
+    d.startSize = number("startParticleSize", 16);
+    d.startSizeVariance = number("startParticleSizeVariance", 0);
+    d.finishSize = number("finishParticleSize", -1);
+    d.finishSizeVariance = number("finishParticleSizeVariance", 0);
+    d.startColor = number.colour("startColor", {1, 1, 1, 1});
+    d.startColorVariance = number.colour("startColorVariance", {0, 0, 0, 0});
     d.finishColorGiven = v.contains("finishColorRed") || v.contains("finishColorAlpha");
     d.finishRgbGiven = v.contains("finishColorRed");
-    d.finishColor = colour(v, "finishColor", {d.startColor.r, d.startColor.g, d.startColor.b, 0});
-    d.finishColorVariance = colour(v, "finishColorVariance", {0, 0, 0, 0});
+    d.finishColor =
+        number.colour("finishColor", {d.startColor.r, d.startColor.g, d.startColor.b, 0});
+    d.finishColorVariance = number.colour("finishColorVariance", {0, 0, 0, 0});
     if (auto it = v.find("startColorChoices"); it != v.end()) {
         std::string bad;
         d.startColorChoices = colourList(it->second.text, bad);
@@ -105,14 +124,20 @@ std::optional<ParticleDef> ParticleDef::load(const std::string& path, Logger& lo
                     path + ": startColorChoices: '" + bad + "' is not a colour such as #ff8800");
         }
     }
-    d.rotationStart = number(v, "rotationStart", 0);
-    d.rotationStartVariance = number(v, "rotationStartVariance", 0);
-    d.rotationEnd = number(v, "rotationEnd", 0);
-    d.rotationEndVariance = number(v, "rotationEndVariance", 0);
-    d.additive = number(v, "blendAdditive", 0) != 0.0f;
+    d.rotationStart = number("rotationStart", 0);
+    d.rotationStartVariance = number("rotationStartVariance", 0);
+    d.rotationEnd = number("rotationEnd", 0);
+    d.rotationEndVariance = number("rotationEndVariance", 0);
+    d.additive = number("blendAdditive", 0) != 0.0f;
+    if (!number.problem.empty()) {
+        log.log(LogPriority::Error, "particles",
+                "particle definition " + path + ": " + number.problem);
+        return std::nullopt;
+    }
     if (d.maxParticles < 0 || d.lifespan < 0) {
         log.log(LogPriority::Error, "particles",
-                "particle definition " + path + " has negative counts or life");
+                "particle definition " + path + " has a negative life, or a count outside 0 to " +
+                    std::to_string(kMaxParticles));
         return std::nullopt;
     }
     return d;

@@ -89,11 +89,14 @@ void ParticleSystem::update(double dt) {
                             ? m_def.emissionRate
                             : m_def.maxParticles / std::max(0.01f, m_def.lifespan);
     m_emitDebt += rate * dt;
-    while (m_emitDebt >= 1.0) {
-        m_emitDebt -= 1.0;
-        if (static_cast<int>(m_particles.size()) < m_def.maxParticles) {
-            emit();
-        }
+    // Whole particles are due; those without room are dropped, so a huge rate costs no more
+    // than a full emitter.
+    const double due = std::floor(m_emitDebt);
+    m_emitDebt -= due;
+    const double room =
+        static_cast<double>(m_def.maxParticles) - static_cast<double>(m_particles.size());
+    for (double n = std::min(due, room); n >= 1.0; n -= 1.0) {
+        emit();
     }
     m_elapsed += dt;
     if (m_def.duration >= 0 && m_elapsed >= m_def.duration) {

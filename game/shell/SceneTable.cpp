@@ -1,24 +1,39 @@
 #include "shell/SceneTable.h"
 
+#include "games/Play1.h"
+#include "games/Play3.h"
+#include "games/Play4.h"
+#include "games/Play5.h"
+#include "games/Play6.h"
+#include "games/Play7.h"
+#include "games/Play8.h"
+#include "games/Play9.h"
+#include "menus/Play2.h"
+#include "menus/Selection1.h"
+
 #include <array>
 
 namespace sugarplum {
 
 namespace {
 constexpr std::array kRules{
-    SceneRules{"Selection1", "cacheSlot2", false, false},
-    SceneRules{"Play1", "cacheSlot3", true, true},
-    SceneRules{"Play2", "", false, true},
-    SceneRules{"Play3", "cacheSlot3", true, true},
-    SceneRules{"Play4", "cacheSlot3", true, true},
-    SceneRules{"Play5", "cacheSlot3", true, true},
-    SceneRules{"Play6", "cacheSlot3", true, true},
-    SceneRules{"Play7", "", true, true},
-    SceneRules{"Play8", "cacheSlot3", true, false},
-    SceneRules{"Play9", "", false, true},
+    SceneRules{"Selection1", "cacheSlot2", false, false, &Selection1::createScene},
+    SceneRules{"Play1", "cacheSlot3", true, true, &Play1::createScene},
+    SceneRules{"Play2", "", false, true, &Play2::createScene},
+    SceneRules{"Play3", "cacheSlot3", true, true, &Play3::createScene},
+    SceneRules{"Play4", "cacheSlot3", true, true, &Play4::createScene},
+    SceneRules{"Play5", "cacheSlot3", true, true, &Play5::createScene},
+    SceneRules{"Play6", "cacheSlot3", true, true, &Play6::createScene},
+    SceneRules{"Play7", "", true, true, &Play7::createScene},
+    SceneRules{"Play8", "cacheSlot3", true, false, &Play8::createScene},
+    SceneRules{"Play9", "", false, true, &Play9::createScene},
 };
-constexpr SceneRules kNone{"", "", false, false};
+constexpr SceneRules kNone{"", "", false, false, nullptr};
 } // namespace
+
+std::span<const SceneRules> sceneTable() {
+    return kRules;
+}
 
 const SceneRules& rulesFor(std::string_view className) {
     for (const SceneRules& r : kRules) {

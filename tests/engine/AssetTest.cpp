@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -106,6 +108,50 @@ TEST(AssetTest, ATrimmedPictureKeepsTheWholePicturesSizeAnchorAndBox) {
         EXPECT_NE(logs[0]["text"].str().find("trim.txt:4"), std::string::npos);
         EXPECT_NE(logs[1]["text"].str().find("stale.png"), std::string::npos);
     }
+    std::filesystem::remove_all(dir);
+}
+
+/// An effect of the definition `dict` (the inside of its <dict>), in an assets folder of its own.
+sp::ParticleSystem* effectOf(TestEngine& t, const std::string& dir, const std::string& dict) {
+    std::ofstream(dir + "/effect.plist") << "<plist><dict>" << dict << "</dict></plist>";
+    auto* effect = t.runLayer()->addChild(sp::ParticleSystem::create(t.engine, "effect.plist"));
+    effect->resetSystem();
+    return effect;
+}
+
+std::string entry(const std::string& key, const std::string& value) {
+    return "<key>" + key + "</key><real>" + value + "</real>";
+}
+
+// Definitions of the fuzzer's kind: a count a float holds but an int does not, a count that asks
+// for the memory there is, a value that is no number; each turns the file down by name.
+TEST(AssetTest, AParticleDefinitionOutOfBoundsIsRefusedByName) {
+    const auto dir =
+        std::filesystem::path(testing::TempDir()) / ("sp-particles-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string bad[] = {
+        entry("maxParticles", "1e30"),    entry("maxParticles", "2000000000"),
+        entry("maxParticles", "nan"),     entry("maxParticles", "-1"),
+        entry("particleLifespan", "nan"), entry("speed", "1e39"),
+        entry("startColorRed", "inf"),    entry("emissionRate", "-inf"),
+    };
+    for (const std::string& dict : bad) {
+        SCOPED_TRACE(dict);
+        TestEngine t(dir.string());
+        sp::ParticleSystem* effect = effectOf(t, dir.string(), dict);
+        t.frames(2);
+        EXPECT_FALSE(effect->isActive());
+        const auto logs = t.events("log");
+        ASSERT_EQ(logs.size(), 1u);
+        EXPECT_EQ(logs[0]["priority"].str(), "error");
+        EXPECT_NE(logs[0]["text"].str().find("effect.plist"), std::string::npos);
+    }
+    // A rate far beyond the count fills the emitter at once, and the frame ends.
+    TestEngine t(dir.string());
+    sp::ParticleSystem* effect =
+        effectOf(t, dir.string(), entry("maxParticles", "5") + entry("emissionRate", "1e30"));
+    t.frames(1);
+    EXPECT_EQ(effect->particles().size(), 5u);
     std::filesystem::remove_all(dir);
 }
 

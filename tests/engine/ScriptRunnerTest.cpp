@@ -391,6 +391,18 @@ TEST(ScriptRunnerTest, AScreenshotThatCannotBeWrittenIsLoggedNotReported) {
     EXPECT_NE(out.find("\"after\""), std::string::npos);
 }
 
+TEST(ScriptRunnerTest, AFrameLimitEndsTheRunAsQuitDoes) {
+    TestEngine t(testing::TempDir());
+    TestApplication app(t.engine, true);
+    sp::ScriptRunner runner({t.engine, app, t.log, t.store, t.platform, nullptr, {}, nullptr, 10});
+    std::istringstream in("wait 0.1\ndrag 0 0 9 9 100\nset after int 1\n");
+    std::ostringstream err;
+    EXPECT_EQ(runner.run(in, err), 0);
+    EXPECT_EQ(t.engine.director().frame(), 10u);
+    EXPECT_EQ(t.out.str().find("\"after\""), std::string::npos);
+    EXPECT_NE(t.out.str().find(R"({"t":0.167,"ev":"exit","status":0})"), std::string::npos);
+}
+
 TEST(ScriptRunnerTest, AGameThatCannotStartGivesStatusOne) {
     const ScriptRun run = runScript("wait 1\n", false);
     EXPECT_EQ(run.status, 1);
