@@ -7,6 +7,9 @@
 #include "services/SettingsStore.h"
 #include "shell/SettingsKeys.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace sugarplum {
 
 void CoinCounter::build(sp::Node& layer, const Options& options) {
@@ -37,7 +40,11 @@ void CoinCounter::change(int delta, sp::Vec2 spot) {
 
 void CoinCounter::add(int amount) {
     sp::SettingsStore& store = m_layer->engine().store();
-    store.setInt(keys::kCoin, m_balance + amount);
+    // A store edited by hand may hold any pending credit: the balance stops at the int range.
+    const long long sum = static_cast<long long>(m_balance) + amount;
+    store.setInt(keys::kCoin,
+                 static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(),
+                                                        std::numeric_limits<int>::max())));
     m_balance = store.getInt(keys::kCoin, 0);
 }
 

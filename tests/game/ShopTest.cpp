@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -348,6 +349,14 @@ TEST_P(Shop, CreditPendingAtTheBuildReachesTheCounterWithinAFifthOfASecond) {
     EXPECT_EQ(counter(run.dump(2))["text"].str(), "107");
     EXPECT_EQ(storedTimes(run, "coin", 107), std::vector<double>{0.2});
     EXPECT_EQ(run.lastStored("COINS").num(), 0);
+}
+
+TEST(ShopIntake, APendingCreditPastTheIntRangeStopsTheBalanceAtItsTop) {
+    const int top = std::numeric_limits<int>::max();
+    StoreFile store({{"coin", top - 10}, {"COINS", 100}});
+    const GameRun run = store.run(&sugarplum::Play9::createScene, "wait 0.2\ndump\n");
+    EXPECT_EQ(run.lastStored("coin").num(), top);
+    EXPECT_EQ(counter(run.dump())["text"].str(), std::to_string(top));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothShops, Shop, ::testing::ValuesIn(kShops), caseName);
