@@ -572,10 +572,16 @@ TEST(Assets, EverySoundSitsInItsClassLoudnessBandUnderThePeakLimit) {
     ASSERT_GT(measured.size(), 20u);
     EXPECT_GE(target["voice"] - target["music"], 10);
     EXPECT_LE(target["voice"] - target["music"], 12);
-    // The coin starts together with a praise line and must leave the words clear.
-    for (int n = 1; n <= 10; ++n) {
-        const std::string praise = "m_random_" + std::to_string(n) + ".mp3";
-        EXPECT_LE(measured["m_coin.mp3"].lufs, measured[praise].lufs - 6) << praise;
+    // Sounds that start together with a voice line (the coin and the sparkle with a praise
+    // line, the menu click with a chooser's line) must leave the words clear.
+    for (const char* accompaniment : {"m_coin.mp3", "m_sparking.mp3", "m_menuClick.mp3"}) {
+        ASSERT_TRUE(measured.count(accompaniment)) << accompaniment;
+        for (const auto& [name, cls] : classOf) {
+            if (cls == "voice" && measured.count(name)) {
+                EXPECT_LE(measured[accompaniment].lufs, measured[name].lufs - 6)
+                    << accompaniment << " with " << name;
+            }
+        }
     }
 }
 
