@@ -16,4 +16,14 @@ void Layer::setKeyboardEnabled(bool enabled) {
     }
 }
 
+void Layer::keepPictures(std::initializer_list<const char*> files) {
+    for (const char* file : files) {
+        keepPicture(file);
+    }
+}
+
+void Layer::keepPicture(const std::string& file) {
+    m_keptPictures.push_back(engine().textures().get(file));
+}
+
 } // namespace sp

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "scene/Node.h"
+#include "scene/Texture.h"
 
+#include <initializer_list>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace sp {
 
@@ -26,6 +29,14 @@ public:
     virtual void onEnter() {}
     /// A result the platform side reports to the running scene (a string-keyed map).
     virtual void onPlatformResult(const std::map<std::string, std::string>&) {}
+
+    /// Loads pictures this layer shows only later, by name (one swapped in by a timeline), so
+    /// that they are decoded while its scene is built; they stay loaded while the layer lives.
+    void keepPictures(std::initializer_list<const char*> files);
+    void keepPicture(const std::string& file);
+
+private:
+    std::vector<TexturePtr> m_keptPictures;
 };
 
 } // namespace sp

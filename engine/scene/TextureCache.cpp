@@ -9,6 +9,9 @@ TexturePtr TextureCache::get(const std::string& name) {
     if (auto it = m_textures.find(name); it != m_textures.end()) {
         return it->second;
     }
+    if (m_builds == 0) {
+        m_loadedDuringPlay.push_back(name);
+    }
     auto texture = std::make_shared<Texture>();
     texture->name = name;
     std::optional<LoadedImage> image;

@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace sp {
 
@@ -34,6 +35,22 @@ public:
     }
     std::size_t size() const { return m_textures.size(); }
 
+    /// Marks a scene build for as long as it lives: pictures loaded meanwhile are the scene's
+    /// own, loaded before it plays. Scopes may nest (a scene built while another one builds).
+    class SceneBuild {
+    public:
+        explicit SceneBuild(TextureCache& cache) : m_cache(cache) { ++m_cache.m_builds; }
+        ~SceneBuild() { --m_cache.m_builds; }
+        SceneBuild(const SceneBuild&) = delete;
+        SceneBuild& operator=(const SceneBuild&) = delete;
+
+    private:
+        TextureCache& m_cache;
+    };
+    /// Pictures first loaded outside any scene build, in order: each of them was decoded in
+    /// the middle of play (in the window, a frame that takes longer).
+    const std::vector<std::string>& loadedDuringPlay() const { return m_loadedDuringPlay; }
+
 private:
     /// Gives a picture stored trimmed its whole size and the place of its stored part.
     void placeTrimmed(Texture& texture);
@@ -45,6 +62,8 @@ private:
     std::function<void(const std::string&)> m_onRelease;
     /// Read at the first picture asked for.
     std::optional<TrimManifest> m_manifest;
+    int m_builds = 0;
+    std::vector<std::string> m_loadedDuringPlay;
 };
 
 } // namespace sp

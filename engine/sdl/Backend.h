@@ -19,6 +19,19 @@ class TextMeasurer;
 
 namespace sdl {
 
+/// Which of SDL's renderers the window draws with.
+enum class RendererKind {
+    /// The accelerated renderer on a real graphics card; SDL's software renderer onto the
+    /// window surface where the only OpenGL is a software rasteriser (llvmpipe, softpipe),
+    /// which costs more than drawing in software outright.
+    Automatic,
+    Software,
+    Accelerated,
+};
+
+/// "auto", "software" or "accelerated"; nothing for another word.
+std::optional<RendererKind> rendererKindNamed(const std::string& name);
+
 /// How the window build starts.
 struct WindowOptions {
     std::string assetsDir;
@@ -39,6 +52,11 @@ struct WindowOptions {
     /// Where the script runner's events of what the game does in the window go, so a session
     /// can be set beside its replay (tests); null: nowhere.
     std::ostream* events = nullptr;
+    /// Which renderer draws; unset: as the environment's SUGARPLUM_RENDERER says, automatic
+    /// without it.
+    std::optional<RendererKind> renderer;
+    /// Where each drawn frame's time and running scene are written; empty: nowhere.
+    std::string frameLogPath;
 };
 
 /// Creates the game's application object once the engine exists (the start-up hook).

@@ -3,6 +3,7 @@
 #include "base/Log.h"
 #include "scene/Label.h"
 #include "scene/ParticleSystem.h"
+#include "sdl/SdlImageLoader.h"
 #include "services/AssetResolver.h"
 
 #include <SDL_image.h>
@@ -48,10 +49,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const AssetResolver& assets, Lo
     : m_renderer(renderer), m_assets(assets), m_log(log), m_design(options.designSize),
       m_present(options.present), m_fonts(log) {
     m_fallbackFont = assets.directory() + "/Arial.ttf";
-    SDL_RendererInfo info{};
-    SDL_GetRendererInfo(renderer, &info);
-    const bool smooth = options.smooth.value_or((info.flags & SDL_RENDERER_SOFTWARE) == 0);
-    m_scaleMode = smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
+    m_smooth = options.smooth.value_or(true);
 
     // A checker of two magentas that no real picture looks like; drawn unsmoothed.
     std::uint32_t checker[16];
@@ -71,7 +69,8 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const AssetResolver& assets, Lo
             dot[y * kDot + x] = (a << 24) | 0x00ffffffu;
         }
     }
-    m_dot = makeTexture(renderer, kDot, kDot, dot, m_scaleMode);
+    m_dot = makeTexture(renderer, kDot, kDot, dot,
+                        m_smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
 }
 
 SdlRenderer::~SdlRenderer() {
@@ -119,17 +118,23 @@ SdlRenderer::Picture SdlRenderer::decode(const std::string& name) {
         m_log.log(LogPriority::Error, "render",
                   "cannot make a texture of picture " + name + ": " + SDL_GetError());
         p.failed = true;
-        return p;
     }
-    SDL_SetTextureScaleMode(p.texture, m_scaleMode);
     return p;
 }
 
-const SdlRenderer::Picture& SdlRenderer::picture(const Texture& texture) {
-    if (auto it = m_pictures.find(texture.name); it != m_pictures.end()) {
-        return it->second;
+SDL_Texture* SdlRenderer::pictureTexture(const Texture& texture) {
+    if (texture.placeholder) {
+        return nullptr;
     }
-    return m_pictures.emplace(texture.name, decode(texture.name)).first->second;
+    if (const auto* decoded = dynamic_cast<const SdlPicture*>(texture.pixels.get());
+        decoded && decoded->renderer() == m_renderer) {
+        return decoded->texture();
+    }
+    auto it = m_pictures.find(texture.name);
+    if (it == m_pictures.end()) {
+        it = m_pictures.emplace(texture.name, decode(texture.name)).first;
+    }
+    return it->second.failed ? nullptr : it->second.texture;
 }
 
 // --- geometry ---------------------------------------------------------------------------
@@ -169,6 +174,7 @@ void SdlRenderer::drawQuad(SDL_Texture* texture, const SDL_Rect* source, const Q
         return;
     }
     SDL_SetTextureBlendMode(texture, blend);
+    chooseSampling(texture, q);
     const float dot = q.across.x * q.down.x + q.across.y * q.down.y;
     if (std::fabs(dot) <= 1e-4f * lengthAcross * lengthDown) {
         // A rectangle, maybe turned or mirrored: the renderer's copy, which it does fastest.
@@ -212,6 +218,20 @@ void SdlRenderer::drawQuad(SDL_Texture* texture, const SDL_Rect* source, const Q
     SDL_RenderGeometry(m_renderer, texture, v, 4, kIndices, 6);
 }
 
+void SdlRenderer::chooseSampling(SDL_Texture* texture, const Quad& q) {
+    SDL_ScaleMode mode = SDL_ScaleModeNearest;
+    if (m_smooth && texture != m_placeholder) {
+        // One texel a pixel, upright: nearest is exact there, and cheapest.
+        int w = 0, h = 0;
+        SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+        const bool oneToOne = q.across.y == 0 && q.down.x == 0 &&
+                              std::fabs(q.across.x - static_cast<float>(w)) < 0.01f &&
+                              std::fabs(q.down.y - static_cast<float>(h)) < 0.01f;
+        mode = oneToOne ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
+    }
+    SDL_SetTextureScaleMode(texture, mode);
+}
+
 // --- frame ------------------------------------------------------------------------------
 
 void SdlRenderer::beginFrame() {
@@ -233,16 +253,12 @@ void SdlRenderer::drawPlaceholder(const Transform& world, Size size, std::uint8_
 
 void SdlRenderer::drawTexture(const Texture& texture, const Transform& world, Size size,
                               Color color, std::uint8_t opacity) {
-    if (texture.placeholder) {
+    SDL_Texture* picture = pictureTexture(texture);
+    if (!picture) {
         drawPlaceholder(world, size, opacity);
         return;
     }
-    const Picture& p = picture(texture);
-    if (p.failed) {
-        drawPlaceholder(world, size, opacity);
-        return;
-    }
-    drawQuad(p.texture, nullptr, quadOf(world, size, storedPart(texture)), color, opacity,
+    drawQuad(picture, nullptr, quadOf(world, size, storedPart(texture)), color, opacity,
              SDL_BLENDMODE_BLEND);
 }
 
@@ -279,7 +295,6 @@ const SdlRenderer::Text* SdlRenderer::text(const std::string& fontPath, float si
     if (!t.texture) {
         return nullptr;
     }
-    SDL_SetTextureScaleMode(t.texture, m_scaleMode);
     return &m_texts.emplace(std::move(key), t).first->second;
 }
 
@@ -300,12 +315,12 @@ void SdlRenderer::drawParticles(const ParticleSystem& system, const Transform& w
     SDL_Texture* texture = m_dot;
     SDL_FRect part{0, 0, 1, 1};
     if (const TexturePtr& t = system.texture()) {
-        const Picture* p = t->placeholder ? nullptr : &picture(*t);
-        if (!p || p->failed) {
+        texture = pictureTexture(*t);
+        if (!texture) {
             texture = m_placeholder;
         } else {
-            texture = p->texture;
             part = storedPart(*t);
+            SDL_SetTextureScaleMode(texture, m_smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
         }
     }
     const Color tint = system.color();

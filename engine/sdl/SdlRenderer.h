@@ -22,17 +22,19 @@ struct SdlRendererOptions {
     Size designSize{1096, 640};
     /// False: `endFrame` only flushes the drawing (the caller presents, or reads a surface back).
     bool present = true;
-    /// Whether turned and stretched pictures are smoothed (linear) or sampled nearest. Unset:
-    /// smoothed on a graphics card; nearest on SDL's software renderer, where smoothing costs
-    /// several times a plain copy.
+    /// Whether pictures drawn turned or stretched are smoothed (linear) or sampled nearest; one
+    /// drawn at one texel a pixel is sampled nearest either way, exact there and cheapest.
+    /// Unset: smoothed.
     std::optional<bool> smooth;
 };
 
 /// The engine's renderer over an SDL_Renderer (a window's or a software one on a surface).
 /// Draws in design points stretched to the output size (exact fit: x and y scale apart).
 ///
-/// Pictures are decoded by their texture's name through its own cache (SDL_image) the first
-/// time they are drawn and kept until `releaseTexture`. A picture the assets store trimmed is
+/// Pictures come decoded from the window's loader (SdlImageLoader) when the texture cache made
+/// them; others (screenshots of a headless run, whose cache reads only sizes) are decoded by
+/// their texture's name through its own cache (SDL_image) the first time they are drawn and
+/// kept until `releaseTexture`. A picture the assets store trimmed is
 /// drawn as its stored part in its place within the whole picture's box. A picture that cannot
 /// be decoded is reported once by name and drawn, like the engine's placeholder textures, as a
 /// magenta checker box of the texture's size.
@@ -77,8 +79,11 @@ private:
         SDL_FPoint origin, across, down;
     };
 
-    const Picture& picture(const Texture& texture);
+    /// The SDL texture of a picture; null when it cannot be decoded (a placeholder is drawn).
+    SDL_Texture* pictureTexture(const Texture& texture);
     Picture decode(const std::string& name);
+    /// Nearest for a texture drawn at one texel a pixel, otherwise as the options say.
+    void chooseSampling(SDL_Texture* texture, const Quad& quad);
     const Text* text(const std::string& fontPath, float size, const std::string& value);
     /// Where a texture's stored part lies in the whole picture, as fractions of it (x, y from
     /// its top-left corner).
@@ -99,7 +104,7 @@ private:
     Logger& m_log;
     Size m_design;
     bool m_present;
-    SDL_ScaleMode m_scaleMode = SDL_ScaleModeLinear;
+    bool m_smooth = true;
     float m_scaleX = 1, m_scaleY = 1, m_outputHeight = 0;
     int m_outputWidth = 0;
     std::uint64_t m_frame = 0;

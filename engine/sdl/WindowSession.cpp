@@ -4,20 +4,24 @@
 #include "headless/RecordingServices.h"
 #include "runtime/Application.h"
 #include "runtime/Engine.h"
+#include "scene/Scene.h"
+#include "sdl/FrameLog.h"
 #include "sdl/Fullscreen.h"
 #include "sdl/InputRecorder.h"
 #include "sdl/MixerAudio.h"
 #include "sdl/ParentGate.h"
+#include "sdl/RendererChoice.h"
+#include "sdl/SdlImageLoader.h"
 #include "sdl/SdlRenderer.h"
 #include "sdl/SdlTextMeasurer.h"
 #include "sdl/UserDataPath.h"
 #include "sdl/WindowInput.h"
 #include "sdl/WindowPlatform.h"
 #include "services/AssetResolver.h"
-#include "services/ImageHeaderLoader.h"
 #include "services/SqliteSettingsStore.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <vector>
 
 namespace sp::sdl {
@@ -46,8 +50,8 @@ struct WindowHandles {
         }
     }
 
-    /// Returns an error text, empty on success.
-    std::string open() {
+    /// Returns an error text, empty on success; `why` tells which renderer draws and why.
+    std::string open(RendererKind kind, std::string& why) {
         // Fingers arrive as finger events; the mouse events SDL derives from them are skipped.
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -60,17 +64,16 @@ struct WindowHandles {
         if (!window) {
             return std::string("cannot open a window: ") + SDL_GetError();
         }
-        renderer =
-            SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-        if (!renderer) {
-            renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-        }
+        renderer = openRenderer(window, kind, why);
         if (!renderer) {
             return std::string("cannot make a renderer: ") + SDL_GetError();
         }
         SDL_RendererInfo info{};
         SDL_GetRendererInfo(renderer, &info);
-        vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        // SDL's software renderer says it waits for the display but does not: the loop must
+        // sleep between its frames rather than spin.
+        vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 &&
+                (info.flags & SDL_RENDERER_SOFTWARE) == 0;
         return {};
     }
 };
@@ -85,7 +88,8 @@ double secondsNow() {
     return static_cast<double>(SDL_GetPerformanceCounter()) * tick;
 }
 
-/// Frames per second and the time each frame's work took, averaged over about a second.
+/// Frames per second and the time each frame took, present included, averaged over about a
+/// second.
 class StatsMeter {
 public:
     void frameDone(double workSec, double nowSec) {
@@ -151,6 +155,24 @@ struct SessionEvents {
     RecordingDirectorObserver observer;
 };
 
+/// The renderer the options ask for, else the one SUGARPLUM_RENDERER names, else automatic.
+RendererKind rendererAsked(const WindowOptions& options, Logger& log) {
+    if (options.renderer) {
+        return *options.renderer;
+    }
+    const char* named = std::getenv("SUGARPLUM_RENDERER");
+    if (!named || !*named) {
+        return RendererKind::Automatic;
+    }
+    if (auto kind = rendererKindNamed(named)) {
+        return *kind;
+    }
+    log.log(LogPriority::Warn, "render",
+            std::string("SUGARPLUM_RENDERER=") + named +
+                " is none of auto, software, accelerated; choosing automatically");
+    return RendererKind::Automatic;
+}
+
 } // namespace
 
 struct WindowSession::Parts {
@@ -175,7 +197,7 @@ struct WindowSession::Parts {
     std::unique_ptr<AssetResolver> assets;
     std::unique_ptr<MixerAudio> audio;
     std::unique_ptr<SdlTextMeasurer> text;
-    ImageHeaderLoader images;
+    std::unique_ptr<SdlImageLoader> images;
     std::unique_ptr<SdlRenderer> drawer;
     std::unique_ptr<SqliteSettingsStore> store;
     std::unique_ptr<SessionEvents> events;
@@ -183,6 +205,7 @@ struct WindowSession::Parts {
     std::unique_ptr<Application> app;
     std::unique_ptr<ParentGate> gate;
     std::optional<InputRecorder> recorder;
+    std::optional<FrameLog> frameLog;
     WindowInput input{{kWindowWidth, kWindowHeight}};
     StatsMeter meter;
     Fullscreen fullscreen;
@@ -191,20 +214,22 @@ struct WindowSession::Parts {
 };
 
 std::string WindowSession::Parts::start(const StartUp& startUp) {
-    if (std::string error = handles.open(); !error.empty()) {
+    std::string why;
+    if (std::string error = handles.open(rendererAsked(options, platform), why); !error.empty()) {
         return error;
     }
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(handles.renderer, &info);
     platform.log(LogPriority::Info, "render",
-                 std::string("drawing with SDL's ") + info.name + " renderer" +
+                 std::string("drawing with SDL's ") + info.name + " renderer (" + why + ")" +
                      (handles.vsync ? ", paced by the display" : ""));
 
     assets = std::make_unique<AssetResolver>(options.assetsDir, platform);
     audio = std::make_unique<MixerAudio>(*assets, platform);
     text = std::make_unique<SdlTextMeasurer>(platform);
-    // Presented by the session rather than by the drawer, so the overlay's frame time leaves
-    // out the wait for the display.
+    // Pictures are decoded as the scenes that show them are built, never during play.
+    images = std::make_unique<SdlImageLoader>(handles.renderer);
+    // Presented by the session, which times the whole frame.
     drawer = std::make_unique<SdlRenderer>(
         handles.renderer, *assets, platform,
         SdlRendererOptions{
@@ -225,7 +250,7 @@ std::string WindowSession::Parts::start(const StartUp& startUp) {
     platform.setOpener(options.openLink);
     platform.setGated(options.gate);
     engine = std::make_unique<Engine>(
-        EngineServices{*gameAudio, *gameStore, platform, images, *text}, options.assetsDir);
+        EngineServices{*gameAudio, *gameStore, platform, *images, *text}, options.assetsDir);
     if (events) {
         engine->director().setObserver(&events->observer);
     }
@@ -245,6 +270,15 @@ std::string WindowSession::Parts::start(const StartUp& startUp) {
                 platform.log(LogPriority::Warn, "record",
                              "the stored value " + key + " cannot be written into a script");
             }
+        }
+    }
+
+    if (!options.frameLogPath.empty()) {
+        frameLog.emplace(options.frameLogPath);
+        if (!frameLog->isOpen()) {
+            platform.log(LogPriority::Error, "render",
+                         "cannot write the frame log " + options.frameLogPath);
+            frameLog.reset();
         }
     }
 
@@ -338,12 +372,12 @@ WindowSession::~WindowSession() = default;
 
 std::optional<int> WindowSession::step(int frames) {
     Parts& p = *m_parts;
+    const double start = secondsNow();
     bool quit = false;
     p.pumpEvents(quit);
     if (quit) {
         return 0;
     }
-    const double start = secondsNow();
     for (int i = 0; i < frames && !p.platform.exitStatus(); ++i) {
         p.runFrame();
     }
@@ -357,9 +391,14 @@ std::optional<int> WindowSession::step(int frames) {
     p.presented = false;
     if (frames > 0 && !p.input.isBackground()) {
         director.draw(*p.drawer, &p.meter.shown(), p.gate ? p.gate->overlay() : nullptr);
-        const double drawn = secondsNow();
-        p.meter.frameDone(drawn - start, drawn);
         SDL_RenderPresent(p.handles.renderer);
+        const double shown = secondsNow();
+        p.meter.frameDone(shown - start, shown);
+        if (p.frameLog) {
+            const Scene* scene = director.runningScene();
+            p.frameLog->frameShown(director.frame(), shown - start,
+                                   scene ? scene->layerClassName() : std::string());
+        }
         p.presented = true;
     }
     return std::nullopt;

@@ -33,12 +33,14 @@ struct Options {
     bool stats = false;
     bool verbose = false;
     bool noGate = false;
+    std::optional<sp::sdl::RendererKind> renderer;
+    std::string frameLog;
 };
 
 constexpr const char* kUsage =
     "usage: sugarplum [--headless] [--script FILE|-] [--store PATH] [--seed N]\n"
     "                 [--assets DIR] [--record FILE] [--stats] [--verbose]\n"
-    "                 [--no-gate]\n";
+    "                 [--no-gate] [--renderer auto|software|accelerated] [--frame-log FILE]\n";
 
 constexpr const char* kHelp =
     "\n"
@@ -60,6 +62,10 @@ constexpr const char* kHelp =
     "  --verbose         also prints the debug lines of the log\n"
     "  --no-gate         links open at once, without the grown-ups' question (kiosks;\n"
     "                    also SUGARPLUM_NO_GATE=1 in the environment)\n"
+    "  --renderer KIND   draws with SDL's software or accelerated renderer (default auto:\n"
+    "                    software where the only OpenGL is a software rasteriser such as\n"
+    "                    llvmpipe; the environment's SUGARPLUM_RENDERER may name it too)\n"
+    "  --frame-log FILE  writes each frame's number, time shown, duration and scene to FILE\n"
     "  -h, --help        shows this text\n"
     "\n"
     "in the window:\n"
@@ -111,6 +117,20 @@ std::optional<Options> parse(int argc, char** argv, int& status) {
             }
         } else if (arg == "--record") {
             if (!value(o.record)) {
+                return std::nullopt;
+            }
+        } else if (arg == "--frame-log") {
+            if (!value(o.frameLog)) {
+                return std::nullopt;
+            }
+        } else if (arg == "--renderer") {
+            std::string kind;
+            if (!value(kind)) {
+                return std::nullopt;
+            }
+            o.renderer = sp::sdl::rendererKindNamed(kind);
+            if (!o.renderer) {
+                status = usageError("--renderer takes auto, software or accelerated");
                 return std::nullopt;
             }
         } else if (arg == "--seed") {
@@ -214,6 +234,8 @@ int main(int argc, char** argv) {
     const char* noGate = std::getenv("SUGARPLUM_NO_GATE");
     window.gate = !options->noGate && !(noGate && *noGate && std::string(noGate) != "0");
     window.gateLook = sugarplum::gateLook();
+    window.renderer = options->renderer;
+    window.frameLogPath = options->frameLog;
     return sp::sdl::runWindow(window,
                               [](sp::Engine& engine) { return sugarplum::startUp(engine); });
 }

@@ -47,6 +47,7 @@ bool Play3::build() {
     makeDraggable();
 
     // The fire flickers from the start; it is only seen while the pot cooks.
+    keepPictures({"p3_fire_2.png"});
     runAction(repeatForever(sequence(
         call([this] { Animations::changetexture(m_fire, "p3_fire_1.png"); }), delay(0.2),
         call([this] { Animations::changetexture(m_fire, "p3_fire_2.png"); }), delay(0.2))));

@@ -47,6 +47,8 @@ bool Play4::build() {
     buildBurgerLayers();
     buildOverlays();
     makeDraggable();
+    // The fried chicken is swapped in later.
+    keepPictures({"p4_pan_chicken_2.png"});
     return true;
 }
 

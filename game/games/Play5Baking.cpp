@@ -68,6 +68,8 @@ private:
 };
 
 void Baking::build() {
+    // The door's frames as it opens and closes.
+    m_layer.keepPictures({"p5_oven_door_2.png", "p5_oven_door_3.png"});
     m_arrow = m_layer.addSprite("c_arrow.png", {528, 250}, 5);
     m_arrow->runAction(repeatForever(sequence(moveBy(0.3, {10, -10}), moveBy(0.3, {-10, 10}))));
     m_panSprite = m_layer.addSprite("p5_pan.png", kPanHome, 0);

@@ -148,6 +148,7 @@ void Mixing::buildIngredients() {
     m_fallingEgg = m_layer.addSprite("p5_egg_falling.png", {548, 330}, 1);
     m_fallingEgg->setVisible(false);
     m_eggShell = m_layer.addSprite("p5_egg.png", {848, 220}, 6);
+    m_layer.keepPictures({"p5_egg_cracked.png"});
     m_eggShell->setVisible(false);
 
     // The flour's picture serves for the milk in the bowl too.

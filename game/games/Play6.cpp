@@ -114,6 +114,10 @@ void Play6::buildCharacter() {
     for (const auto& [category, z] : kWornOrder) {
         m_wornItems[category] = addSprite(wornPicture(category, 0), kCentre, z);
         m_wornItems[category]->setVisible(category == 0);
+        // Every other item of the category can be put on later.
+        for (int item = 1; item < kItems; ++item) {
+            keepPicture(wornPicture(category, item));
+        }
     }
     m_flyingItem = addSprite("p6_crown_3.png", kCentre, 2);
     m_flyingItem->setVisible(false);

@@ -64,6 +64,7 @@ bool Play8::build() {
     m_completion.buildBurst();
 
     // The flame flickers from the start; it is only seen once the candle is lit.
+    keepPictures({"p8_candle_flame_2.png"});
     runAction(repeatForever(sequence(
         call([this] { Animations::changetexture(m_flame, "p8_candle_flame_1.png"); }), delay(0.1),
         call([this] { Animations::changetexture(m_flame, "p8_candle_flame_2.png"); }),

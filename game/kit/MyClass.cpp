@@ -27,8 +27,14 @@ void MyClass::TintOut(sp::Node* node) {
 
 void MyClass::eyeOpenClose(sp::Sprite* eyes, const std::string& openImage,
                            const std::string& closedImage) {
-    auto showOpen = [eyes, openImage] { Animations::changetexture(eyes, openImage); };
-    auto showClosed = [eyes, closedImage] { Animations::changetexture(eyes, closedImage); };
+    // Both pictures are held from the build on, so no blink loads one during play.
+    sp::TextureCache& textures = eyes->engine().textures();
+    auto showOpen = [eyes, openImage, held = textures.get(openImage)] {
+        Animations::changetexture(eyes, openImage);
+    };
+    auto showClosed = [eyes, closedImage, held = textures.get(closedImage)] {
+        Animations::changetexture(eyes, closedImage);
+    };
     eyes->runAction(
         repeatForever(sequence(call(showOpen), delay(0.2), call(showClosed), delay(0.2),
                                call(showOpen), delay(1.0), call(showClosed), delay(0.2))));

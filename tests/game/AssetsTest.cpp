@@ -183,6 +183,10 @@ TEST(Assets, EveryPictureAndEffectTheScenesLoadIsThere) {
         for (const auto& e : h.events("log")) {
             EXPECT_NE(e["priority"].str(), "error") << name << ": " << e["text"].str();
         }
+        // Pictures shown later are loaded with the scene: in the window a load is a decode.
+        for (const std::string& late : h.engine().textures().loadedDuringPlay()) {
+            ADD_FAILURE() << name << " loads " << late << " during play";
+        }
     }
     // Each phase of the cake loads its own pictures.
     for (int part = 0; part <= 2; ++part) {
