@@ -11,8 +11,15 @@
 
 namespace {
 
-struct NoLog final : sp::Logger {
-    void log(sp::LogPriority, std::string_view, std::string_view) override {}
+/// Quiet, unless SUGARPLUM_FUZZ_VERBOSE is set (to see why an input failed).
+struct FuzzLog final : sp::Logger {
+    void log(sp::LogPriority priority, std::string_view, std::string_view text) override {
+        if (verbose) {
+            std::fprintf(stderr, "%s: %.*s\n", sp::toString(priority),
+                         static_cast<int>(text.size()), text.data());
+        }
+    }
+    bool verbose = std::getenv("SUGARPLUM_FUZZ_VERBOSE") != nullptr;
 };
 
 [[noreturn]] void fail(const char* what) {
@@ -31,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     spfuzz::writeInput(path, data, size);
     const std::string original(reinterpret_cast<const char*>(data), size);
 
-    NoLog log;
+    FuzzLog log;
     bool durable = false;
     {
         sp::SqliteSettingsStore store(path, log);

@@ -350,13 +350,14 @@ int ScriptRunner::run(std::istream& script, std::ostream& err) {
         if (!line.empty() && line.back() == '\r') {
             line.pop_back();
         }
-        const std::size_t first = line.find_first_not_of(" \t");
-        if (first == std::string::npos || line[first] == '#') {
+        // Blank as the words are split: a line of vertical tabs or form feeds holds no command.
+        const std::vector<std::string> words = splitWords(line);
+        if (words.empty() || words[0][0] == '#') {
             continue;
         }
         if (stage != Stage::Launched) {
             std::string error;
-            const std::vector<std::string> w = splitWords(line);
+            const std::vector<std::string>& w = words;
             if (stage == Stage::First && w[0] == "seed") {
                 long long seed = 0;
                 if (w.size() != 2 || !parseInt(w[1], seed) || seed < 0 || seed > UINT32_MAX) {

@@ -298,8 +298,9 @@ SqliteSettingsStore::OpenResult SqliteSettingsStore::checkSchema(std::string& pr
 
     int rc = SQLITE_OK;
     // Quick on a table this small, and the only way to find a truncated or damaged file before
-    // a later write runs into it.
-    const std::string check = queryText("PRAGMA quick_check(1)", rc);
+    // a later write runs into it. The full check: the quick one misses keys out of order, and a
+    // lookup in such a tree misses a stored key, so a write would add a second row for it.
+    const std::string check = queryText("PRAGMA integrity_check(1)", rc);
     if (rc != SQLITE_OK) {
         return result(rc);
     }

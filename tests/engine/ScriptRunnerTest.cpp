@@ -391,6 +391,13 @@ TEST(ScriptRunnerTest, AScreenshotThatCannotBeWrittenIsLoggedNotReported) {
     EXPECT_NE(out.find("\"after\""), std::string::npos);
 }
 
+// Found by the fuzzer: a line of a vertical tab passed the blank test but held no word.
+TEST(ScriptRunnerTest, ALineOfOtherBlanksIsBlank) {
+    const ScriptRun run = runScript("\v\n\f \n \t\v\r\n\v# a comment\nwait 0.1\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find(R"({"t":0.100,"ev":"exit","status":0})"), std::string::npos);
+}
+
 TEST(ScriptRunnerTest, AFrameLimitEndsTheRunAsQuitDoes) {
     TestEngine t(testing::TempDir());
     TestApplication app(t.engine, true);

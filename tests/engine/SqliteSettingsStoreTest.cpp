@@ -237,6 +237,21 @@ TEST_F(SqliteSettingsStoreTest, MovesTruncatedDatabaseAside) {
     expectMovedAside(whole.substr(0, whole.size() - 1));
 }
 
+// Found by the fuzzer: a key changed in place leaves the tree out of order, which the quick
+// check passes; a lookup then misses the stored "coin", a write adds a second row for it, and the
+// next start may read the old one.
+TEST_F(SqliteSettingsStoreTest, MovesATreeWithKeysOutOfOrderAside) {
+    makeDatabase(m_path,
+                 std::string(kOurTable) +
+                     "INSERT INTO settings VALUES ('coin', 'int', 120), ('score', 'int', 21),"
+                     " ('xp2', 'float', -340.0);");
+    std::string bytes = readBytes(m_path);
+    const std::size_t at = bytes.rfind("coinint");
+    ASSERT_NE(at, std::string::npos);
+    bytes[at] = 'z';
+    expectMovedAside(bytes);
+}
+
 TEST_F(SqliteSettingsStoreTest, MovesForeignDatabaseAside) {
     fs::create_directories(m_path.parent_path());
     sqlite3* db = nullptr;
