@@ -105,12 +105,7 @@ void Play3::buildOverlays() {
                                               32, sp::Color{255, 0, 0}}),
                  12);
     m_countdownLabel->setPosition({548, 520});
-    m_coins.build(*this, {.platePosition = m_coinPlatePosition, .font = m_coinFont});
-    // Built as in the other cooking games, though nothing starts it.
-    auto* coinParticles = addChild(sp::ParticleSystem::create(engine(), "p_coin.plist"), 50);
-    coinParticles->setPosition({548, 320});
-    m_sparkle = addChild(sp::ParticleSystem::create(engine(), "p_done.plist"), 50);
-    m_sparkle->setPosition({548, 320});
+    m_reward.build(*this, {.coinParticles = true});
     m_completion.buildBurst();
 }
 
@@ -236,7 +231,7 @@ void Play3::pieceDone(Draggable& piece) {
 }
 
 void Play3::coinReward() {
-    rewardStep(m_sparkle, kRewardSpot, m_coins);
+    m_reward.pay(kRewardSpot);
 }
 
 void Play3::cook() {

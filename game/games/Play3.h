@@ -2,10 +2,10 @@
 
 #include "base/Rect.h"
 #include "base/Vec2.h"
-#include "kit/CoinCounter.h"
 #include "kit/CompletionPanel.h"
 #include "kit/DragLayer.h"
 #include "kit/Draggable.h"
+#include "kit/StepReward.h"
 
 #include <array>
 #include <functional>
@@ -64,7 +64,7 @@ private:
     sp::Rect m_potRect;
 
     CompletionPanel m_completion;
-    CoinCounter m_coins;
+    StepReward m_reward;
     Draggable* m_water = nullptr;
     Draggable* m_sauce = nullptr;
     Draggable* m_meat = nullptr;
@@ -92,7 +92,6 @@ private:
     std::array<sp::Sprite*, 3> m_cutPieceSprites{};
     sp::Sprite* m_beansFalling = nullptr;
     sp::Label* m_countdownLabel = nullptr;
-    sp::ParticleSystem* m_sparkle = nullptr;
 };
 
 } // namespace sugarplum

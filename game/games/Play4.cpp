@@ -7,7 +7,6 @@
 #include "menus/Play2.h"
 #include "runtime/Engine.h"
 #include "scene/Label.h"
-#include "scene/ParticleSystem.h"
 #include "scene/Sprite.h"
 
 #include <string>
@@ -111,12 +110,7 @@ void Play4::buildOverlays() {
                  12);
     m_countdownLabel->setPosition({948, 370});
     m_countdownLabel->setVisible(false);
-    m_coins.build(*this, {.platePosition = m_coinPlatePosition, .font = m_coinFont});
-    // Built as in the other cooking games, though nothing starts it.
-    auto* coinParticles = addChild(sp::ParticleSystem::create(engine(), "p_coin.plist"), 50);
-    coinParticles->setPosition({548, 320});
-    m_sparkle = addChild(sp::ParticleSystem::create(engine(), "p_done.plist"), 50);
-    m_sparkle->setPosition({548, 320});
+    m_reward.build(*this, {.coinParticles = true});
     m_completion.buildBurst();
 }
 
@@ -283,7 +277,7 @@ void Play4::slideIn(Draggable& item) {
 }
 
 void Play4::coinReward() {
-    rewardStep(m_sparkle, kRewardSpot, m_coins);
+    m_reward.pay(kRewardSpot);
 }
 
 void Play4::MenuCloseCallback(sp::MenuButton* sender) {

@@ -2,10 +2,10 @@
 
 #include "base/Rect.h"
 #include "base/Vec2.h"
-#include "kit/CoinCounter.h"
 #include "kit/CompletionPanel.h"
 #include "kit/DragLayer.h"
 #include "kit/Draggable.h"
+#include "kit/StepReward.h"
 
 #include <functional>
 #include <memory>
@@ -14,7 +14,6 @@
 namespace sp {
 class Label;
 class MenuButton;
-class ParticleSystem;
 class Sprite;
 } // namespace sp
 
@@ -71,7 +70,7 @@ private:
     int m_countdown = 6;
 
     CompletionPanel m_completion;
-    CoinCounter m_coins;
+    StepReward m_reward;
     Draggable* m_oil = nullptr;
     Draggable* m_chicken = nullptr;
     Draggable* m_lettuce = nullptr;
@@ -99,7 +98,6 @@ private:
     sp::Sprite* m_ketchupBottle = nullptr;
     sp::Sprite* m_saladSprite = nullptr;
     sp::Label* m_countdownLabel = nullptr;
-    sp::ParticleSystem* m_sparkle = nullptr;
 };
 
 } // namespace sugarplum

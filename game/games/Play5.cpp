@@ -4,7 +4,6 @@
 #include "kit/Draggable.h"
 #include "menus/Play2.h"
 #include "runtime/Engine.h"
-#include "scene/ParticleSystem.h"
 #include "scene/Sprite.h"
 #include "services/SettingsStore.h"
 #include "shell/SettingsKeys.h"
@@ -53,14 +52,12 @@ void Play5::buildKitchen() {
 }
 
 void Play5::buildOverlays() {
-    m_coins.build(*this, {.platePosition = m_coinPlatePosition, .font = m_coinFont});
-    m_sparkle = addChild(sp::ParticleSystem::create(engine(), "p_done.plist"), 50);
-    m_sparkle->setPosition({548, 320});
+    m_reward.build(*this);
     m_completion.buildBurst();
 }
 
 void Play5::coinReward(sp::Vec2 spot) {
-    rewardStep(m_sparkle, spot, m_coins);
+    m_reward.pay(spot);
 }
 
 void Play5::startPhase(int part) {

@@ -1,16 +1,15 @@
 #pragma once
 
 #include "base/Vec2.h"
-#include "kit/CoinCounter.h"
 #include "kit/CompletionPanel.h"
 #include "kit/Draggable.h"
+#include "kit/StepReward.h"
 #include "shell/GameLayer.h"
 
 #include <memory>
 
 namespace sp {
 class MenuButton;
-class ParticleSystem;
 class Sprite;
 } // namespace sp
 
@@ -70,9 +69,8 @@ private:
     int m_cakePhase = 0;
     std::unique_ptr<Phase> m_phase;
     CompletionPanel m_completion;
-    CoinCounter m_coins;
+    StepReward m_reward;
     sp::Sprite* m_ovenDoor = nullptr;
-    sp::ParticleSystem* m_sparkle = nullptr;
 };
 
 } // namespace sugarplum

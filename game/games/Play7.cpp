@@ -6,7 +6,6 @@
 #include "kit/Animations.h"
 #include "kit/Rocking.h"
 #include "runtime/Engine.h"
-#include "scene/ParticleSystem.h"
 #include "scene/Sprite.h"
 #include "services/SettingsStore.h"
 #include "shell/SettingsKeys.h"
@@ -44,9 +43,7 @@ bool Play7::build() {
     sp::Sprite* shade = addSprite(objectPicture(m_current, "_shade"), target);
     sp::Sprite* object = addSprite(objectPicture(m_current), kWaitingSpot);
     rock(object);
-    m_coins.build(*this, {.platePosition = m_coinPlatePosition, .font = m_coinFont});
-    m_sparkle = addChild(sp::ParticleSystem::create(engine(), "p_done.plist"), 50);
-    m_sparkle->setPosition({548, 320});
+    m_reward.build(*this);
 
     // Held above the finger so the child sees it; where the finger lifts decides the drop.
     Draggable& item = m_drag.add(object, Animations::rectSize(shade, 0, 0, 0, 0), nullptr,
@@ -74,7 +71,7 @@ int Play7::readPlacedCount() {
 }
 
 void Play7::placed() {
-    rewardStep(m_sparkle, kTargets[m_current - 1], m_coins);
+    m_reward.pay(kTargets[m_current - 1]);
     // The input lock stays on: nothing more happens here until the next scene.
     if (m_current < kObjectCount) {
         engine().store().setInt(keys::kTableTool, m_current);

@@ -1,15 +1,11 @@
 #pragma once
 
 #include "base/Vec2.h"
-#include "kit/CoinCounter.h"
 #include "kit/DragLayer.h"
+#include "kit/StepReward.h"
 
 #include <array>
 #include <memory>
-
-namespace sp {
-class ParticleSystem;
-}
 
 namespace sugarplum {
 
@@ -46,8 +42,7 @@ private:
     int m_placedCount = 0;
     /// The object this scene offers, 1 to 7.
     int m_current = 1;
-    CoinCounter m_coins;
-    sp::ParticleSystem* m_sparkle = nullptr;
+    StepReward m_reward;
 };
 
 } // namespace sugarplum

@@ -7,7 +7,6 @@
 #include "kit/Rocking.h"
 #include "menus/Selection1.h"
 #include "runtime/Engine.h"
-#include "scene/ParticleSystem.h"
 #include "scene/Sprite.h"
 #include "shell/SettingsKeys.h"
 
@@ -58,9 +57,7 @@ bool Play8::build() {
     m_flame = addSprite("p8_candle_flame_1.png", kTargets[1]);
     m_flame->setVisible(false);
     buildLighter();
-    m_coins.build(*this, {.platePosition = m_coinPlatePosition, .font = m_coinFont});
-    m_sparkle = addChild(sp::ParticleSystem::create(engine(), "p_done.plist"), 50);
-    m_sparkle->setPosition(kCentre);
+    m_reward.build(*this);
     m_completion.buildBurst();
 
     // The flame flickers from the start; it is only seen once the candle is lit.
@@ -115,7 +112,7 @@ void Play8::buildLighter() {
 
 void Play8::placed(int n) {
     m_objects[n]->sprite()->setPosition(kTargets[n]);
-    rewardStep(m_sparkle, kTargets[n], m_coins);
+    m_reward.pay(kTargets[n]);
     if (m_objects[0]->done() && m_objects[1]->done()) {
         lighterArrives(); // input stays locked until it is there
     } else {

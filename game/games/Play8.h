@@ -1,16 +1,15 @@
 #pragma once
 
 #include "base/Vec2.h"
-#include "kit/CoinCounter.h"
 #include "kit/CompletionPanel.h"
 #include "kit/DragLayer.h"
+#include "kit/StepReward.h"
 
 #include <array>
 #include <memory>
 
 namespace sp {
 class MenuButton;
-class ParticleSystem;
 class Sprite;
 } // namespace sp
 
@@ -48,12 +47,11 @@ private:
     static constexpr std::array<sp::Vec2, 2> kHomes{{{748, 100}, {628, 100}}};
 
     CompletionPanel m_completion;
-    CoinCounter m_coins;
+    StepReward m_reward;
     std::array<Draggable*, 2> m_objects{};
     std::array<sp::Sprite*, 2> m_shades{};
     Draggable* m_lighter = nullptr;
     sp::Sprite* m_flame = nullptr;
-    sp::ParticleSystem* m_sparkle = nullptr;
 };
 
 } // namespace sugarplum

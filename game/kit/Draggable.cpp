@@ -1,9 +1,7 @@
 #include "kit/Draggable.h"
 
 #include "action/Actions.h"
-#include "kit/CoinCounter.h"
 #include "kit/MyClass.h"
-#include "scene/ParticleSystem.h"
 #include "scene/Sprite.h"
 #include "shell/GameLayer.h"
 
@@ -113,12 +111,6 @@ void DragBoard::sendHome(Draggable& item) {
                               }
                               m_layer.setInputLock(false);
                           })));
-}
-
-void rewardStep(sp::ParticleSystem* sparkle, sp::Vec2 sparkleSpot, CoinCounter& coins) {
-    sparkle->setPosition(sparkleSpot);
-    MyClass::Sparking(sparkle, 8);
-    coins.earn({548, 190});
 }
 
 void highlightNextStep(GameLayer& layer, std::initializer_list<sp::Node*> items) {

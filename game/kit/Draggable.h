@@ -10,13 +10,11 @@
 
 namespace sp {
 class Node;
-class ParticleSystem;
 class Sprite;
 } // namespace sp
 
 namespace sugarplum {
 
-class CoinCounter;
 class GameLayer;
 
 /// How one draggable item differs from the plain cooking ingredient.
@@ -122,10 +120,6 @@ private:
     GameLayer& m_layer;
     std::vector<std::unique_ptr<Draggable>> m_items;
 };
-
-/// The coin reward that ends a step: the sparkle at `sparkleSpot` with a praise line among
-/// the first eight, and the coin flying from (548, 190) to the counter (2 coins, saved).
-void rewardStep(sp::ParticleSystem* sparkle, sp::Vec2 sparkleSpot, CoinCounter& coins);
 
 /// The next step is ready: "m_adjust.mp3", the pulse and the grey lifted on each of `items`,
 /// and the input lock released.

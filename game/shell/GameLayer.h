@@ -35,6 +35,9 @@ public:
     void stopAllEffects();
     void sendMessage(const std::string& message);
     bool isInputLocked() const { return m_inputLock; }
+    /// Where this scene's coin counter stands, and the font of its count.
+    sp::Vec2 coinPlatePosition() const { return m_coinPlatePosition; }
+    const std::string& coinFont() const { return m_coinFont; }
     void setInputLock(bool locked) { m_inputLock = locked; }
 
 protected:
