@@ -238,10 +238,16 @@ def visible_bounds(png, size, source):
     return None if top is None else (left, top, right, bottom)
 
 
+# Written with the "sub" filter at zlib level 1: such a PNG decodes two to five times faster
+# than one compressed harder, which is what a scene's build waits for; sizes stay alike.
+FAST_PNG = ["-define", "png:compression-filter=1", "-define", "png:compression-level=1"]
+
+
 def trim(png, size, source, work):
-    """Crops a rendered picture to its visible part and returns its manifest entry (full width and
-    height, left and top of the part kept), or None when nothing would be cut. One transparent
-    pixel is kept around the part, so a smoothed edge blends with what the whole picture has there."""
+    """Crops a rendered picture to its visible part and writes it for fast decoding; returns its
+    manifest entry (full width and height, left and top of the part kept), or None when nothing
+    was cut. One transparent pixel is kept around the part, so a smoothed edge blends with what
+    the whole picture has there."""
     w, h = size
     box = visible_bounds(png, size, source)
     if box is None:
@@ -249,13 +255,12 @@ def trim(png, size, source, work):
     else:
         left, top = max(0, box[0] - 1), max(0, box[1] - 1)
         right, bottom = min(w, box[2] + 1), min(h, box[3] + 1)
-    if (left, top, right, bottom) == (0, 0, w, h):
-        return None
-    cropped = os.path.join(work, "trimmed.png")
-    run(["convert", png, "-crop", f"{right - left}x{bottom - top}+{left}+{top}", "+repage",
-         "PNG32:" + cropped], source)
-    os.replace(cropped, png)
-    return [w, h, left, top]
+    whole = (left, top, right, bottom) == (0, 0, w, h)
+    crop = [] if whole else ["-crop", f"{right - left}x{bottom - top}+{left}+{top}", "+repage"]
+    written = os.path.join(work, "written.png")
+    run(["convert", png] + crop + FAST_PNG + ["PNG32:" + written], source)
+    os.replace(written, png)
+    return None if whole else [w, h, left, top]
 
 
 def render(svg_text, size, out, source, work, see_through=False):

@@ -10,19 +10,26 @@ namespace sp::sdl {
 /// sprite that shows the picture.
 class SdlPicture final : public ImageData {
 public:
-    SdlPicture(SDL_Renderer* renderer, SDL_Texture* texture)
-        : m_renderer(renderer), m_texture(texture) {}
+    SdlPicture(SDL_Renderer* renderer, SDL_Texture* texture, bool opaque)
+        : m_renderer(renderer), m_texture(texture), m_opaque(opaque) {}
     ~SdlPicture() override { SDL_DestroyTexture(m_texture); }
     SdlPicture(const SdlPicture&) = delete;
     SdlPicture& operator=(const SdlPicture&) = delete;
 
     SDL_Renderer* renderer() const { return m_renderer; }
     SDL_Texture* texture() const { return m_texture; }
+    /// Whether the file has no transparency at all (a JPEG): it may be copied without blending.
+    bool opaque() const { return m_opaque; }
 
 private:
     SDL_Renderer* m_renderer;
     SDL_Texture* m_texture;
+    bool m_opaque;
 };
+
+/// A texture of `renderer` holding `decoded` (which stays the caller's); `opaque` tells whether
+/// the picture has no alpha channel. Null when SDL cannot make one.
+SDL_Texture* pictureTexture(SDL_Renderer* renderer, SDL_Surface* decoded, bool& opaque);
 
 /// The window's picture loader: decodes each picture into a texture of `renderer` as the
 /// texture cache loads it, that is while the scene that shows it is built, so nothing is

@@ -49,7 +49,9 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const AssetResolver& assets, Lo
     : m_renderer(renderer), m_assets(assets), m_log(log), m_design(options.designSize),
       m_present(options.present), m_fonts(log) {
     m_fallbackFont = assets.directory() + "/Arial.ttf";
-    m_smooth = options.smooth.value_or(true);
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer, &info);
+    m_smooth = options.smooth.value_or((info.flags & SDL_RENDERER_SOFTWARE) == 0);
 
     // A checker of two magentas that no real picture looks like; drawn unsmoothed.
     std::uint32_t checker[16];
@@ -112,7 +114,7 @@ SdlRenderer::Picture SdlRenderer::decode(const std::string& name) {
         p.failed = true;
         return p;
     }
-    p.texture = SDL_CreateTextureFromSurface(m_renderer, loaded);
+    p.texture = pictureTexture(m_renderer, loaded, p.opaque);
     SDL_FreeSurface(loaded);
     if (!p.texture) {
         m_log.log(LogPriority::Error, "render",
@@ -122,19 +124,19 @@ SdlRenderer::Picture SdlRenderer::decode(const std::string& name) {
     return p;
 }
 
-SDL_Texture* SdlRenderer::pictureTexture(const Texture& texture) {
+SdlRenderer::Picture SdlRenderer::picture(const Texture& texture) {
     if (texture.placeholder) {
-        return nullptr;
+        return {nullptr, true, false};
     }
     if (const auto* decoded = dynamic_cast<const SdlPicture*>(texture.pixels.get());
         decoded && decoded->renderer() == m_renderer) {
-        return decoded->texture();
+        return {decoded->texture(), false, decoded->opaque()};
     }
     auto it = m_pictures.find(texture.name);
     if (it == m_pictures.end()) {
         it = m_pictures.emplace(texture.name, decode(texture.name)).first;
     }
-    return it->second.failed ? nullptr : it->second.texture;
+    return it->second;
 }
 
 // --- geometry ---------------------------------------------------------------------------
@@ -253,13 +255,15 @@ void SdlRenderer::drawPlaceholder(const Transform& world, Size size, std::uint8_
 
 void SdlRenderer::drawTexture(const Texture& texture, const Transform& world, Size size,
                               Color color, std::uint8_t opacity) {
-    SDL_Texture* picture = pictureTexture(texture);
-    if (!picture) {
+    const Picture p = picture(texture);
+    if (p.failed) {
         drawPlaceholder(world, size, opacity);
         return;
     }
-    drawQuad(picture, nullptr, quadOf(world, size, storedPart(texture)), color, opacity,
-             SDL_BLENDMODE_BLEND);
+    // A picture without transparency drawn at full opacity covers what is under it: a copy.
+    const SDL_BlendMode blend =
+        p.opaque && opacity == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    drawQuad(p.texture, nullptr, quadOf(world, size, storedPart(texture)), color, opacity, blend);
 }
 
 const SdlRenderer::Text* SdlRenderer::text(const std::string& fontPath, float size,
@@ -315,8 +319,9 @@ void SdlRenderer::drawParticles(const ParticleSystem& system, const Transform& w
     SDL_Texture* texture = m_dot;
     SDL_FRect part{0, 0, 1, 1};
     if (const TexturePtr& t = system.texture()) {
-        texture = pictureTexture(*t);
-        if (!texture) {
+        const Picture p = picture(*t);
+        texture = p.texture;
+        if (p.failed) {
             texture = m_placeholder;
         } else {
             part = storedPart(*t);

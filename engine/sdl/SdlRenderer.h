@@ -24,7 +24,8 @@ struct SdlRendererOptions {
     bool present = true;
     /// Whether pictures drawn turned or stretched are smoothed (linear) or sampled nearest; one
     /// drawn at one texel a pixel is sampled nearest either way, exact there and cheapest.
-    /// Unset: smoothed.
+    /// Unset: smoothed on a graphics card; nearest on SDL's software renderer, where smoothing
+    /// costs several times a plain copy (a home menu frame twice as long).
     std::optional<bool> smooth;
 };
 
@@ -67,6 +68,8 @@ private:
     struct Picture {
         SDL_Texture* texture = nullptr;
         bool failed = false;
+        /// Without transparency: it may be copied without blending.
+        bool opaque = false;
     };
     struct Text {
         SDL_Texture* texture = nullptr;
@@ -79,8 +82,9 @@ private:
         SDL_FPoint origin, across, down;
     };
 
-    /// The SDL texture of a picture; null when it cannot be decoded (a placeholder is drawn).
-    SDL_Texture* pictureTexture(const Texture& texture);
+    /// The decoded picture of a texture, failed when it cannot be decoded (a placeholder is
+    /// drawn).
+    Picture picture(const Texture& texture);
     Picture decode(const std::string& name);
     /// Nearest for a texture drawn at one texel a pixel, otherwise as the options say.
     void chooseSampling(SDL_Texture* texture, const Quad& quad);

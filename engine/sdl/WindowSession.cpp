@@ -37,6 +37,8 @@ struct WindowHandles {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     bool vsync = false;
+    /// glFinish of an OpenGL renderer, which draws after its present has returned.
+    void (*finishDrawing)() = nullptr;
 
     ~WindowHandles() {
         if (renderer) {
@@ -74,6 +76,9 @@ struct WindowHandles {
         // sleep between its frames rather than spin.
         vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 &&
                 (info.flags & SDL_RENDERER_SOFTWARE) == 0;
+        if (std::string(info.name).rfind("opengl", 0) == 0) {
+            finishDrawing = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
+        }
         return {};
     }
 };
@@ -392,6 +397,10 @@ std::optional<int> WindowSession::step(int frames) {
     if (frames > 0 && !p.input.isBackground()) {
         director.draw(*p.drawer, &p.meter.shown(), p.gate ? p.gate->overlay() : nullptr);
         SDL_RenderPresent(p.handles.renderer);
+        if (p.handles.finishDrawing && (p.frameLog || p.options.stats)) {
+            // A timed frame ends when its pixels are drawn, not when OpenGL took the work.
+            p.handles.finishDrawing();
+        }
         const double shown = secondsNow();
         p.meter.frameDone(shown - start, shown);
         if (p.frameLog) {
