@@ -1,12 +1,14 @@
 #include "games/Play9.h"
 
 #include "menus/Home.h"
+#include "runtime/Director.h"
 #include "runtime/Engine.h"
 #include "scene/Menu.h"
 #include "scene/Sprite.h"
 #include "services/SettingsStore.h"
 #include "shell/SettingsKeys.h"
 
+#include <algorithm>
 #include <string>
 
 namespace sugarplum {
@@ -53,6 +55,14 @@ bool Play9::build() {
     addSprite("p9_bg.jpg", kCentre, -1);
     buildStickers();
     m_shop.buildCounter();
+    for (int i = 0; i < kStickers; ++i) {
+        const sp::Vec2 drop = lastDrop(i);
+        if (m_shop.isOwned(i) && drop != kHomes[i]) {
+            // Lies as it did after its drop.
+            m_stickers[i]->setPosition(restingPlace(i, drop));
+            m_stickers[i]->setZOrder(i);
+        }
+    }
     return true;
 }
 
@@ -66,12 +76,6 @@ void Play9::buildStickers() {
                                    kHomes[i] + kPriceTagOffset, 2);
         if (m_shop.isOwned(i)) {
             showSticker(i);
-            const sp::Vec2 drop = lastDrop(i);
-            if (drop != kHomes[i]) {
-                // Lies as it did after its drop.
-                m_stickers[i]->setPosition(drop);
-                m_stickers[i]->setZOrder(i);
-            }
         }
     }
 }
@@ -85,6 +89,28 @@ sp::Vec2 Play9::lastDrop(int index) const {
         return kHomes[index];
     }
     return kCentre + offset;
+}
+
+sp::Vec2 Play9::onScreen(int index, sp::Vec2 position) const {
+    const sp::Size screen = engine().director().designSize();
+    const sp::Size size = m_stickers[index]->contentSize();
+    const float halfW = std::min(size.width, screen.width) / 2;
+    const float halfH = std::min(size.height, screen.height) / 2;
+    return {std::clamp(position.x, halfW, screen.width - halfW),
+            std::clamp(position.y, halfH, screen.height - halfH)};
+}
+
+sp::Vec2 Play9::restingPlace(int index, sp::Vec2 position) const {
+    sp::Vec2 place = onScreen(index, position);
+    const float halfH = m_stickers[index]->contentSize().height / 2;
+    // Both lie along the top edge: a sticker under one slides out below it.
+    for (const sp::Rect& cover :
+         {m_homeButton->boundingBox(), m_shop.counterPlate()->boundingBox()}) {
+        if (cover.contains(place)) {
+            place.y = cover.bottom() - halfH;
+        }
+    }
+    return place;
 }
 
 void Play9::showSticker(int index) {
@@ -113,7 +139,7 @@ bool Play9::onTouchBegan(const sp::Touch& touch) {
 
 void Play9::onTouchMoved(const sp::Touch& touch) {
     if (m_dragging) {
-        m_stickers[m_selected]->setPosition(touch.location + kFingerOffset);
+        m_stickers[m_selected]->setPosition(onScreen(m_selected, touch.location + kFingerOffset));
     }
 }
 
@@ -124,6 +150,7 @@ void Play9::onTouchEnded(const sp::Touch&) {
     m_dragging = false;
     m_inputLock = false;
     sp::Sprite* sticker = m_stickers[m_selected];
+    sticker->setPosition(restingPlace(m_selected, sticker->position()));
     // Later stickers lie over earlier ones.
     sticker->setZOrder(m_selected);
     const sp::Vec2 offset = sticker->position() - kCentre;

@@ -47,6 +47,11 @@ private:
     /// Where an owned sticker stands when the scene is built: where it was last dropped, or
     /// its home if it was never dragged.
     sp::Vec2 lastDrop(int index) const;
+    /// `position` moved just far enough that sticker `index` lies wholly on the screen.
+    sp::Vec2 onScreen(int index, sp::Vec2 position) const;
+    /// Where sticker `index` comes to rest when let go at `position`: on the screen and not
+    /// under the home button or the coin counter, where no finger could find it again.
+    sp::Vec2 restingPlace(int index, sp::Vec2 position) const;
     void MenuCloseCallback(sp::MenuButton* sender);
 
     int m_selected = 0;

@@ -82,6 +82,7 @@ public:
 
     sp::Sprite* dialog() const { return m_dialog; }
     sp::Sprite* storePanel() const { return m_storePanel; }
+    sp::Sprite* counterPlate() const { return m_coins.plate(); }
 
 private:
     void buildDialog();

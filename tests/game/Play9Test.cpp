@@ -123,6 +123,48 @@ TEST(Stickers, ADraggedStickerIsFoundWhereItWasDroppedAndAnUndraggedOneAtHome) {
     EXPECT_FALSE(sptest::nodeWithImage(moved.dump(), "c_coin_bg.png")["shown"].boolean());
 }
 
+struct DropCase {
+    const char* name;
+    /// Where the finger lets go of sticker 1, taken at its home.
+    sp::Vec2 release;
+    /// Where it comes to rest, wholly in sight and within reach.
+    sp::Vec2 rest;
+};
+
+void PrintTo(const DropCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class StickerDrop : public ::testing::TestWithParam<DropCase> {};
+
+// A sticker let go beyond the screen's edge (a mouse held outside the window) or under the home
+// button or the counter would be lost for good: it rests where a finger finds it again, and is
+// found there when the scene comes back.
+TEST_P(StickerDrop, AStickerComesToRestWhereAFingerFindsItAgain) {
+    const DropCase& c = GetParam();
+    StoreFile store({{"sticker1", 500}});
+    const GameRun run =
+        store.run(&Play9::createScene, "drag 208 300 " + at(c.release) + " 5\nwait 0.1\ndump\n");
+    expectOwnedAt(run.dump(), 0, c.rest);
+    EXPECT_FLOAT_EQ(run.lastStored("xp1").num(), c.rest.x - 548);
+    EXPECT_FLOAT_EQ(run.lastStored("yp1").num(), c.rest.y - 320);
+    expectOwnedAt(store.run(&Play9::createScene, "dump\n").dump(), 0, c.rest);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stickers, StickerDrop,
+    ::testing::Values(DropCase{"PastTheBottomRightCorner", {1500, -200}, {1048, 48}},
+                      DropCase{"PastTheTopLeftCorner", {-100, 900}, {48, 592}},
+                      DropCase{"UnderTheHomeButton", {1010, 510}, {1010, 427}},
+                      DropCase{"UnderTheCoinCounter", {548, 550}, {548, 490}}),
+    [](const ::testing::TestParamInfo<DropCase>& info) { return std::string(info.param.name); });
+
+TEST(Stickers, AStickerSavedOutOfSightComesBackOnTheScreen) {
+    StoreFile store({{"sticker1", 500}});
+    store.run(&Play9::createScene, "set xp1 float 2000\nset yp1 float -2000\n");
+    expectOwnedAt(store.run(&Play9::createScene, "dump\n").dump(), 0, {1048, 48});
+}
+
 TEST(Stickers, TheHomeButtonLeavesForTheHomeMenu) {
     const GameRun run = sptest::runScene(&Play9::createScene, "tap 1010 540\nwait 1.1\n");
     const auto replaces = run.all("scene", "op", "replace");
