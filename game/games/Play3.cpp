@@ -100,11 +100,7 @@ void Play3::buildIngredients() {
 }
 
 void Play3::buildOverlays() {
-    m_countdownLabel =
-        addChild(sp::Label::create(engine(), {std::to_string(m_countdown), "f_MYRIADPROREGULAR.ttf",
-                                              32, sp::Color{255, 0, 0}}),
-                 12);
-    m_countdownLabel->setPosition({548, 520});
+    m_countdown.build(*this, {548, 520});
     m_reward.build(*this, {.coinParticles = true});
     m_completion.buildBurst();
 }
@@ -250,17 +246,15 @@ void Play3::cookOnFire() {
     }
     playEffect("m_clock.mp3", true);
     playEffect("m_fire.mp3", true);
-    m_countdownLabel->runAction(repeatForever(sequence(delay(1.0), call([this] { tick(); }))));
+    m_countdown.label()->runAction(repeatForever(sequence(delay(1.0), call([this] { tick(); }))));
 }
 
 void Play3::tick() {
-    --m_countdown;
-    m_countdownLabel->setText(std::to_string(m_countdown));
-    if (m_countdown > 0) {
+    if (m_countdown.tick()) {
         return;
     }
-    m_countdownLabel->stopAllActions();
-    m_countdownLabel->setVisible(false);
+    m_countdown.label()->stopAllActions();
+    m_countdown.label()->setVisible(false);
     stopAllEffects(); // ends the clock and the fire
     m_fire->setVisible(false);
     m_utensilTop->runAction(sequence(moveTo(1.0, {628, 315}), call([this] { pourIntoBowl(); })));

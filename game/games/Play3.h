@@ -3,6 +3,7 @@
 #include "base/Rect.h"
 #include "base/Vec2.h"
 #include "kit/CompletionPanel.h"
+#include "kit/Countdown.h"
 #include "kit/DragLayer.h"
 #include "kit/Draggable.h"
 #include "kit/StepReward.h"
@@ -12,7 +13,6 @@
 #include <memory>
 
 namespace sp {
-class Label;
 class MenuButton;
 class ParticleSystem;
 class Sprite;
@@ -60,9 +60,9 @@ private:
 
     sp::Vec2 m_utensilPosition{548, 200};
     sp::Vec2 m_bowlPosition{548, 170};
-    int m_countdown = 6;
     sp::Rect m_potRect;
 
+    Countdown m_countdown;
     CompletionPanel m_completion;
     StepReward m_reward;
     Draggable* m_water = nullptr;
@@ -91,7 +91,6 @@ private:
     sp::Sprite* m_beansJar = nullptr;
     std::array<sp::Sprite*, 3> m_cutPieceSprites{};
     sp::Sprite* m_beansFalling = nullptr;
-    sp::Label* m_countdownLabel = nullptr;
 };
 
 } // namespace sugarplum

@@ -104,12 +104,8 @@ void Play4::buildBurgerLayers() {
 
 void Play4::buildOverlays() {
     // Shown only while the chicken fries.
-    m_countdownLabel =
-        addChild(sp::Label::create(engine(), {std::to_string(m_countdown), "f_MYRIADPROREGULAR.ttf",
-                                              32, sp::Color{255, 0, 0}}),
-                 12);
-    m_countdownLabel->setPosition({948, 370});
-    m_countdownLabel->setVisible(false);
+    m_countdown.build(*this, {948, 370});
+    m_countdown.label()->setVisible(false);
     m_reward.build(*this, {.coinParticles = true});
     m_completion.buildBurst();
 }
@@ -209,19 +205,19 @@ void Play4::startFrying() {
     playEffect("m_clock.mp3", true);
     // A timer, not an action: timers run first in a frame, so the frying ends (and stops the
     // clock) before the lettuce arrives in that same frame, and its chime is heard.
-    m_countdownLabel->schedule([this](float) { tick(); }, 1.0f);
+    m_countdown.label()->schedule([this](float) { tick(); }, 1.0f);
 }
 
 void Play4::tick() {
-    --m_countdown;
-    m_countdownLabel->setText(std::to_string(m_countdown));
-    m_countdownLabel->setVisible(true);
-    if (m_countdown > 0) {
+    sp::Label* label = m_countdown.label();
+    const bool secondsLeft = m_countdown.tick();
+    label->setVisible(true);
+    if (secondsLeft) {
         return;
     }
-    m_countdownLabel->unscheduleAll();
+    label->unscheduleAll();
     stopAllEffects(); // ends the clock
-    m_countdownLabel->setVisible(false);
+    label->setVisible(false);
     Animations::changetexture(m_chickenPiece, "p4_pan_chicken_2.png");
     m_chicken->setDone(true);
     m_fried = true;

@@ -3,6 +3,7 @@
 #include "base/Rect.h"
 #include "base/Vec2.h"
 #include "kit/CompletionPanel.h"
+#include "kit/Countdown.h"
 #include "kit/DragLayer.h"
 #include "kit/Draggable.h"
 #include "kit/StepReward.h"
@@ -12,7 +13,6 @@
 #include <string>
 
 namespace sp {
-class Label;
 class MenuButton;
 class Sprite;
 } // namespace sp
@@ -67,8 +67,8 @@ private:
     sp::Rect m_plateRect;
     sp::Vec2 m_burgerPosition{498, 200};
     sp::Vec2 m_arrivalPosition{948, 320};
-    int m_countdown = 6;
 
+    Countdown m_countdown;
     CompletionPanel m_completion;
     StepReward m_reward;
     Draggable* m_oil = nullptr;
@@ -97,7 +97,6 @@ private:
     sp::Sprite* m_burgerKetchup = nullptr;
     sp::Sprite* m_ketchupBottle = nullptr;
     sp::Sprite* m_saladSprite = nullptr;
-    sp::Label* m_countdownLabel = nullptr;
 };
 
 } // namespace sugarplum

@@ -7,6 +7,7 @@
 
 #include "action/Actions.h"
 #include "kit/Animations.h"
+#include "kit/Countdown.h"
 #include "kit/MyClass.h"
 #include "scene/Label.h"
 #include "scene/Sprite.h"
@@ -53,7 +54,7 @@ private:
     void bake();
     void tick();
 
-    int m_countdown = 6;
+    Countdown m_countdown;
     /// The door picture shown; 4 once fully open, 0 once shut again.
     int m_doorFrame = 0;
     bool m_doorOpened = false;
@@ -62,7 +63,6 @@ private:
     sp::Sprite* m_panSprite = nullptr;
     sp::Sprite* m_batter = nullptr;
     sp::Sprite* m_cake = nullptr;
-    sp::Label* m_countdownLabel = nullptr;
     /// Done: inside the oven.
     Draggable* m_pan = nullptr;
 };
@@ -76,11 +76,7 @@ void Baking::build() {
     m_batter = m_layer.addSprite("p5_pan_mixture.png", kCakeOffset, 0, m_panSprite);
     m_cake = m_layer.addSprite("p5_pan_cake.png", kCakeOffset, 0, m_panSprite);
     m_cake->setOpacity(0);
-    m_countdownLabel = m_layer.addChild(
-        sp::Label::create(m_layer.engine(), {std::to_string(m_countdown), "f_MYRIADPROREGULAR.ttf",
-                                             32, sp::Color{255, 0, 0}}),
-        12);
-    m_countdownLabel->setPosition({548, 520});
+    m_countdown.build(m_layer, {548, 520});
 }
 
 void Baking::makeDraggable() {
@@ -152,18 +148,16 @@ void Baking::bake() {
     m_cake->runAction(fadeIn(4.0));
     m_batter->runAction(fadeOut(4.0));
     m_layer.playEffect("m_clock.mp3", true);
-    m_countdownLabel->runAction(repeatForever(sequence(call([this] { tick(); }), delay(1.0))));
+    m_countdown.label()->runAction(repeatForever(sequence(call([this] { tick(); }), delay(1.0))));
 }
 
 void Baking::tick() {
-    --m_countdown;
-    m_countdownLabel->setText(std::to_string(m_countdown));
-    if (m_countdown > 0) {
+    if (m_countdown.tick()) {
         return;
     }
-    m_countdownLabel->stopAllActions();
+    m_countdown.label()->stopAllActions();
     m_layer.stopAllEffects();
-    m_countdownLabel->setVisible(false);
+    m_countdown.label()->setVisible(false);
     // The door opens and the cake is back on the table.
     Animations::changetexture(m_layer.ovenDoor(), "p5_oven_door_3.png");
     m_panSprite->setZOrder(1);
