@@ -173,19 +173,29 @@ test('the frame time of the soup in the browser (figure for the benchmark note)'
     else await wait(Number(args[0]));
   }
   // Each frame is waited for to the last pixel (a read-back), so the figure holds the drawing
-  // itself and not only its submission.
-  const times = await page.evaluate(() => {
+  // itself and not only its submission. The frames cover the water's drag and its pour.
+  const timedFrames = (n) => page.evaluate((count) => {
     const gl = SugarplumWeb.state.gl;
     const pixel = new Uint8Array(4);
     const out = [];
-    for (let i = 0; i < 300; ++i) {
+    for (let i = 0; i < count; ++i) {
       const start = performance.now();
       Module.ccall('sp_web_step', 'number', ['number'], [1]);
       gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
       out.push(performance.now() - start);
     }
-    return out.sort((a, b) => a - b);
-  });
+    return out;
+  }, n);
+  const times = [];
+  await page.mouse.move(...pagePoint(138, 200));
+  await page.mouse.down();
+  for (let i = 1; i <= 10; ++i) {
+    await page.mouse.move(...pagePoint(138 + 41 * i, 200));
+    times.push(...(await timedFrames(1)));
+  }
+  await page.mouse.up();
+  times.push(...(await timedFrames(290)));
+  times.sort((a, b) => a - b);
   const median = times[Math.floor(times.length / 2)];
   const p95 = times[Math.floor(times.length * 0.95)];
   console.log(`web soup frame: median ${median.toFixed(3)} ms, p95 ${p95.toFixed(3)} ms, ` +
