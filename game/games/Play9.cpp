@@ -119,20 +119,36 @@ void Play9::showSticker(int index) {
     m_priceTags[index]->setVisible(false);
 }
 
-bool Play9::onTouchBegan(const sp::Touch& touch) {
+int Play9::stickerAt(sp::Vec2 point) const {
+    int found = -1;
     for (int i = 0; i < kStickers; ++i) {
-        if (!m_stickers[i]->boundingBox().contains(touch.location) || m_inputLock || m_dragging) {
+        if (!m_stickers[i]->boundingBox().contains(point)) {
             continue;
         }
-        playEffect("m_click.mp3");
-        m_selected = i;
-        m_inputLock = true;
-        if (m_shop.isOwned(i)) {
-            m_dragging = true;
-            m_stickers[i]->setZOrder(kDraggedZ);
-        } else {
-            m_shop.offer(i);
+        // An owned sticker before the silhouette it may lie on; of two owned ones, the one on
+        // top (equal z draws the later one over the earlier).
+        if (found < 0 ||
+            (m_shop.isOwned(i) &&
+             (!m_shop.isOwned(found) || m_stickers[i]->zOrder() >= m_stickers[found]->zOrder()))) {
+            found = i;
         }
+    }
+    return found;
+}
+
+bool Play9::onTouchBegan(const sp::Touch& touch) {
+    const int i = stickerAt(touch.location);
+    if (i < 0 || m_inputLock || m_dragging) {
+        return true;
+    }
+    playEffect("m_click.mp3");
+    m_selected = i;
+    m_inputLock = true;
+    if (m_shop.isOwned(i)) {
+        m_dragging = true;
+        m_stickers[i]->setZOrder(kDraggedZ);
+    } else {
+        m_shop.offer(i);
     }
     return true;
 }

@@ -52,6 +52,9 @@ private:
     /// Where sticker `index` comes to rest when let go at `position`: on the screen and not
     /// under the home button or the coin counter, where no finger could find it again.
     sp::Vec2 restingPlace(int index, sp::Vec2 position) const;
+    /// The sticker a touch at `point` is meant for: the owned one on top there, else the
+    /// silhouette there; -1 where there is none.
+    int stickerAt(sp::Vec2 point) const;
     void MenuCloseCallback(sp::MenuButton* sender);
 
     int m_selected = 0;

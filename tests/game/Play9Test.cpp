@@ -123,6 +123,45 @@ TEST(Stickers, ADraggedStickerIsFoundWhereItWasDroppedAndAnUndraggedOneAtHome) {
     EXPECT_FALSE(sptest::nodeWithImage(moved.dump(), "c_coin_bg.png")["shown"].boolean());
 }
 
+struct OverlapCase {
+    const char* name;
+    std::vector<std::pair<std::string, int>> owned;
+    /// The sticker laid down on the home of `onHomeOf`, then taken up again there.
+    int laid;
+    int onHomeOf;
+};
+
+void PrintTo(const OverlapCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class StickerOverlap : public ::testing::TestWithParam<OverlapCase> {};
+
+// A sticker laid over another one or over a silhouette is taken up again where it lies, not
+// the one under it, nor is a purchase offered for the silhouette under it.
+TEST_P(StickerOverlap, TheFingerTakesUpTheStickerItLaidThere) {
+    const OverlapCase& c = GetParam();
+    StoreFile store(c.owned);
+    const sp::Vec2 there = Play9::kHomes[c.onHomeOf];
+    const std::string script = "drag " + at(Play9::kHomes[c.laid]) + " " +
+                               at(there - sp::Vec2{0, 30}) + "\nwait 0.1\ndrag " + at(there) +
+                               " 600 70\nwait 1.3\ndump\n";
+    const GameRun run = store.run(&Play9::createScene, script);
+    expectOwnedAt(run.dump(), c.laid, {600, 100});
+    EXPECT_FALSE(sptest::nodeWithImage(run.dump(), "c_coin_bg.png")["shown"].boolean());
+    EXPECT_TRUE(run.all("store", "key", "sticker" + std::to_string(c.onHomeOf + 1)).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stickers, StickerOverlap,
+    ::testing::Values(
+        OverlapCase{"AStickerOverAnEarlierSilhouette", {{"sticker8", 1000}, {"coin", 2000}}, 7, 3},
+        OverlapCase{
+            "TheFirstStickerUnderALaterSilhouette", {{"sticker1", 500}, {"coin", 2000}}, 0, 4},
+        OverlapCase{
+            "AStickerOverAnEarlierOwnedOne", {{"sticker2", 300}, {"sticker8", 1000}}, 7, 1}),
+    [](const ::testing::TestParamInfo<OverlapCase>& info) { return std::string(info.param.name); });
+
 struct DropCase {
     const char* name;
     /// Where the finger lets go of sticker 1, taken at its home.
