@@ -65,8 +65,7 @@ void Play4::buildKitchen() {
     m_panOil->setScale(0.0f);
     // The stream hangs from its top edge and grows downward into the pan.
     m_oilStream = addSprite("p4_oil_falling.png", {528, 300}, 0);
-    m_oilStream->setAnchor({0.5f, 1.0f});
-    m_oilStream->setScaleY(0.0f);
+    rollUp(m_oilStream);
     // Only the oil is ready at first; the chicken waits greyed on its plate.
     m_oilBottle = addSprite("p4_oil.png", {348, 190}, 0);
     MyClass::ScaleTo(m_oilBottle);
@@ -84,8 +83,7 @@ void Play4::buildBurgerLayers() {
     m_burgerMeat->setVisible(false);
     auto addStream = [this](const std::string& file) {
         sp::Sprite* stream = addSprite(file, {501, 310}, 0);
-        stream->setAnchor({0.5f, 1.0f});
-        stream->setScaleY(0.0f);
+        rollUp(stream);
         return stream;
     };
     auto addSauce = [this](const std::string& file) {
@@ -162,30 +160,19 @@ Draggable& Play4::addSlidingIngredient(sp::Sprite* sprite) {
 }
 
 void Play4::pourOil() {
-    pourWithStream(m_oilBottle, {593, 290}, -70, "m_falling.mp3", m_oilStream, m_panOil, [this] {
-        m_oil->setDone(true);
-        highlightNextStep(*this, {m_chickenPiece});
-        MyClass::TintOut(m_materialPlate);
-    });
-}
-
-void Play4::pourWithStream(sp::Sprite* bottle, sp::Vec2 pourPoint, float tiltDeg,
-                           const std::string& sound, sp::Sprite* stream, sp::Sprite* filled,
-                           std::function<void()> endOfStep) {
-    pour(bottle, {pourPoint, tiltDeg, 2.0,
-                  [this, sound, stream, filled] {
-                      playEffect(sound, true);
-                      // The stream grows down from its top, then what it pours into grows.
-                      stream->runAction(sequence(scaleTo(1.0, 1.0f, 1.0f), call([filled] {
-                                                     filled->runAction(scaleTo(1.0, 1.0f));
-                                                 })));
-                  },
-                  [this, stream] {
-                      stopAllEffects(); // ends the pouring loop
-                      stream->setScaleY(0.0f);
-                      coinReward();
-                  },
-                  std::move(endOfStep)});
+    pourStream(*this, m_oilBottle,
+               {.pourPoint = {593, 290},
+                .tiltDeg = -70,
+                .sound = "m_falling.mp3",
+                .stream = m_oilStream,
+                .fills = m_panOil,
+                .pays = [this] { coinReward(); },
+                .endOfStep =
+                    [this] {
+                        m_oil->setDone(true);
+                        highlightNextStep(*this, {m_chickenPiece});
+                        MyClass::TintOut(m_materialPlate);
+                    }});
 }
 
 void Play4::fry() {
@@ -252,8 +239,14 @@ void Play4::putChickenOnBurger() {
 }
 
 void Play4::squeeze(sp::Sprite* bottle, sp::Sprite* stream, sp::Sprite* layer, Draggable& next) {
-    pourWithStream(bottle, {498, 320}, -180, "m_ketchup.mp3", stream, layer,
-                   [this, &next] { slideIn(next); });
+    pourStream(*this, bottle,
+               {.pourPoint = {498, 320},
+                .tiltDeg = -180,
+                .sound = "m_ketchup.mp3",
+                .stream = stream,
+                .fills = layer,
+                .pays = [this] { coinReward(); },
+                .endOfStep = [this, &next] { slideIn(next); }});
 }
 
 void Play4::layOnBurger(Draggable& item, std::function<void()> then) {

@@ -10,7 +10,6 @@
 
 #include <functional>
 #include <memory>
-#include <string>
 
 namespace sp {
 class MenuButton;
@@ -49,11 +48,6 @@ private:
     /// The mayonnaise or the ketchup bottle: upside down over the burger, its `stream` and
     /// then its `layer` growing, then `next` slides in.
     void squeeze(sp::Sprite* bottle, sp::Sprite* stream, sp::Sprite* layer, Draggable& next);
-    /// A bottle that pours for 2.0 s with `sound` looping: its `stream` grows down from its
-    /// top in 1.0 s, then what it fills grows in 1.0 s; the end of the pour pays.
-    void pourWithStream(sp::Sprite* bottle, sp::Vec2 pourPoint, float tiltDeg,
-                        const std::string& sound, sp::Sprite* stream, sp::Sprite* filled,
-                        std::function<void()> endOfStep);
     /// The lettuce, the salad and the top bun: onto the burger, with the reward 1.0 s later.
     void layOnBurger(Draggable& item, std::function<void()> then);
     void slideIn(Draggable& item);

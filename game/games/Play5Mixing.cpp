@@ -23,8 +23,6 @@ constexpr sp::Vec2 kAboveBowl{548, 340};
 constexpr sp::Vec2 kMixerHome{948, 320};
 /// The mixer waits off screen to the right until it slides in.
 constexpr sp::Vec2 kMixerSlideIn{-500, 0};
-/// A pour stream hangs from its top edge and grows down into the bowl.
-constexpr sp::Vec2 kHangFromTop{0.5f, 1.0f};
 
 class Mixing final : public Play5::Phase {
 public:
@@ -125,15 +123,13 @@ void Mixing::buildIngredients() {
 
     m_chocolateInBowl = addInBowl("p5_chocolate_in_bowl.png");
     m_chocolateStream = m_layer.addSprite("p5_chocolate_falling.png", {548, 385}, 1);
-    m_chocolateStream->setAnchor(kHangFromTop);
-    m_chocolateStream->setScaleY(0.0f);
+    rollUp(m_chocolateStream);
     m_chocolateBar = m_layer.addSprite("p5_chocolate.png", {148, 220}, 10);
     MyClass::ScaleTo(m_chocolateBar);
 
     m_flavourInBowl = addInBowl("p5_flavor_in_bowl.png");
     m_flavourStream = m_layer.addSprite("p5_flavor_falling.png", {548, 340}, 1);
-    m_flavourStream->setAnchor(kHangFromTop);
-    m_flavourStream->setScaleY(0.0f);
+    rollUp(m_flavourStream);
     m_flavourBottle = m_layer.addSprite("p5_flavor.png", {248, 240}, 9);
     m_flavourLid = m_layer.addSprite("p5_flavor_lid.png", {248, 240}, 9);
 
@@ -221,24 +217,17 @@ Draggable& Mixing::addWithLid(sp::Sprite* item, sp::Sprite* lid, const Draggable
 }
 
 void Mixing::pourChocolate() {
-    pour(m_chocolateBar, {{548, 405},
-                          -180,
-                          2.0,
-                          [this] {
-                              m_chocolateStream->runAction(
-                                  sequence(scaleTo(1.0, 1.0f), call([this] {
-                                               m_chocolateInBowl->runAction(scaleTo(1.0, 1.0f));
-                                           })));
-                              m_layer.playEffect("m_falling.mp3", true);
-                          },
-                          [this] {
-                              m_layer.stopAllEffects();
-                              m_chocolateStream->setScaleY(0.0f);
-                              m_layer.coinReward();
-                          },
-                          [this] {
-                              highlightNextStep(m_layer, {m_flavourBottle, m_flavourLid});
-                          }});
+    pourStream(m_layer, m_chocolateBar,
+               {.pourPoint = {548, 405},
+                .tiltDeg = -180,
+                .sound = "m_falling.mp3",
+                .stream = m_chocolateStream,
+                .fills = m_chocolateInBowl,
+                .pays = [this] { m_layer.coinReward(); },
+                .endOfStep =
+                    [this] {
+                        highlightNextStep(m_layer, {m_flavourBottle, m_flavourLid});
+                    }});
 }
 
 void Mixing::pourFlavour() {
