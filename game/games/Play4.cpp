@@ -141,7 +141,9 @@ void Play4::makeDraggable() {
     m_ketchup->onDelivered = [this] {
         squeeze(m_ketchupBottle, m_ketchupStream, m_burgerKetchup, *m_salad);
     };
-    m_salad->onDelivered = [this] { layOnBurger(*m_salad, [this] { slideIn(*m_topBun); }); };
+    m_salad->onDelivered = [this] {
+        layOnBurger(*m_salad, [this] { slideIn(*this, *m_topBun, kSlide); });
+    };
     // The burger is finished: input stays locked, only the done button is left.
     m_topBun->onDelivered = [this] {
         layOnBurger(*m_topBun, [this] { m_completion.showDoneButton(); });
@@ -178,7 +180,7 @@ void Play4::pourOil() {
 void Play4::fry() {
     m_chickenPiece->runAction(sequence(moveTo(1.0, kInPan), call([this] { coinReward(); }),
                                        delay(1.0), call([this] { startFrying(); }), delay(5.0),
-                                       call([this] { slideIn(*m_lettuce); })));
+                                       call([this] { slideIn(*this, *m_lettuce, kSlide); })));
     m_materialPlate->runAction(sequence(delay(1.0), moveBy(1.0, kOffToTheRight)));
 }
 
@@ -233,7 +235,7 @@ void Play4::putChickenOnBurger() {
                                            m_chickenPiece->setVisible(false);
                                            m_burgerMeat->setVisible(true);
                                            coinReward();
-                                           slideIn(*m_mayonnaise);
+                                           slideIn(*this, *m_mayonnaise, kSlide);
                                        })));
     m_pan->runAction(sequence(delay(1.0), moveBy(1.0, kOffToTheRight)));
 }
@@ -246,22 +248,13 @@ void Play4::squeeze(sp::Sprite* bottle, sp::Sprite* stream, sp::Sprite* layer, D
                 .stream = stream,
                 .fills = layer,
                 .pays = [this] { coinReward(); },
-                .endOfStep = [this, &next] { slideIn(next); }});
+                .endOfStep = [this, &next] { slideIn(*this, next, kSlide); }});
 }
 
 void Play4::layOnBurger(Draggable& item, std::function<void()> then) {
     item.sprite()->runAction(sequence(moveTo(1.0, m_burgerPosition), call([this, then] {
                                           coinReward();
                                           then();
-                                      })));
-}
-
-void Play4::slideIn(Draggable& item) {
-    item.sprite()->runAction(sequence(moveBy(1.0, kSlide), call([this, &item] {
-                                          playEffect("m_adjust.mp3");
-                                          item.takeHitRect();
-                                          MyClass::ScaleTo(item.sprite());
-                                          setInputLock(false);
                                       })));
 }
 

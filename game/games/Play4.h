@@ -50,7 +50,6 @@ private:
     void squeeze(sp::Sprite* bottle, sp::Sprite* stream, sp::Sprite* layer, Draggable& next);
     /// The lettuce, the salad and the top bun: onto the burger, with the reward 1.0 s later.
     void layOnBurger(Draggable& item, std::function<void()> then);
-    void slideIn(Draggable& item);
     void coinReward();
 
     void MenuCloseCallback(sp::MenuButton* sender);

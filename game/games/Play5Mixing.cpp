@@ -53,7 +53,6 @@ private:
     void placeEgg();
     void crackEgg(sp::Vec2 point);
     void pourMilk();
-    void slideMixerIn();
     void mix();
 
     sp::Sprite* m_bowlBack = nullptr;
@@ -326,16 +325,7 @@ void Mixing::pourMilk() {
                             m_milkStream->stopSystem();
                             m_layer.coinReward();
                         },
-                        [this] { slideMixerIn(); }});
-}
-
-void Mixing::slideMixerIn() {
-    m_mixerSprite->runAction(sequence(moveBy(1.0, kMixerSlideIn), call([this] {
-                                          m_layer.playEffect("m_adjust.mp3");
-                                          m_mixer->takeHitRect();
-                                          MyClass::ScaleTo(m_mixerSprite);
-                                          m_layer.setInputLock(false);
-                                      })));
+                        [this] { slideIn(m_layer, *m_mixer, kMixerSlideIn); }});
 }
 
 void Mixing::mix() {

@@ -113,6 +113,16 @@ void DragBoard::sendHome(Draggable& item) {
                           })));
 }
 
+void slideIn(GameLayer& layer, Draggable& item, sp::Vec2 by) {
+    item.sprite()->runAction(
+        sp::act::sequence(sp::act::moveBy(1.0, by), sp::act::call([&layer, &item] {
+                              layer.playEffect("m_adjust.mp3");
+                              item.takeHitRect();
+                              MyClass::ScaleTo(item.sprite());
+                              layer.setInputLock(false);
+                          })));
+}
+
 void highlightNextStep(GameLayer& layer, std::initializer_list<sp::Node*> items) {
     layer.playEffect("m_adjust.mp3");
     for (sp::Node* item : items) {

@@ -121,6 +121,10 @@ private:
     std::vector<std::unique_ptr<Draggable>> m_items;
 };
 
+/// An item waiting off screen slides in by `by` in 1.0 s and is ready: "m_adjust.mp3", its
+/// hit rectangle taken where it stops, its pulse, and the input lock released.
+void slideIn(GameLayer& layer, Draggable& item, sp::Vec2 by);
+
 /// The next step is ready: "m_adjust.mp3", the pulse and the grey lifted on each of `items`,
 /// and the input lock released.
 void highlightNextStep(GameLayer& layer, std::initializer_list<sp::Node*> items);
