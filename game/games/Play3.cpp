@@ -177,11 +177,8 @@ void Play3::makeDraggable() {
 
 Draggable& Play3::addBottle(sp::Sprite* bottle, sp::Sprite* lid, const Draggable* predecessor,
                             sp::Vec2 pourPoint, sp::Color stream, std::function<void()> endOfStep) {
-    Draggable& item = m_drag.add(bottle, m_potRect, predecessor);
-    item.onPicked = [lid] {
-        lid->setVisible(false);
-        lid->stopAllActions();
-    };
+    // Back home, a bottle pulses with its cap, the water too, though it did not at first.
+    Draggable& item = withLid(m_drag.add(bottle, m_potRect, predecessor), lid);
     item.onDelivered = [this, bottle, pourPoint, stream, endOfStep] {
         pour(bottle, {pourPoint, 100, 1.0,
                       [this, stream] {
@@ -194,12 +191,6 @@ Draggable& Play3::addBottle(sp::Sprite* bottle, sp::Sprite* lid, const Draggable
                           coinReward();
                       },
                       endOfStep});
-    };
-    // Back home, a bottle pulses with its cap, the water too, though it did not at first.
-    item.onReturned = [bottle, lid] {
-        MyClass::ScaleTo(bottle);
-        lid->setVisible(true);
-        MyClass::ScaleTo(lid);
     };
     return item;
 }

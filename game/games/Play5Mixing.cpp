@@ -42,8 +42,6 @@ private:
     void buildBowl();
     void buildIngredients();
     void makeDraggable();
-    /// A bottle, the flour or the milk: the lid goes with the pick and comes back with the item.
-    Draggable& addWithLid(sp::Sprite* item, sp::Sprite* lid, const Draggable* predecessor);
     /// A layer in the bowl: at the bowl's centre, grown from nothing.
     sp::Sprite* addInBowl(const char* file);
     void pourChocolate();
@@ -168,14 +166,14 @@ void Mixing::makeDraggable() {
     m_chocolate->onDelivered = [this] { pourChocolate(); };
     m_chocolate->onReturned = [this] { MyClass::ScaleTo(m_chocolateBar); };
 
-    m_flavour = &addWithLid(m_flavourBottle, m_flavourLid, m_chocolate);
+    m_flavour = &withLid(m_drag.add(m_flavourBottle, m_bowlRect, m_chocolate), m_flavourLid);
     m_flavour->onDelivered = [this] { pourFlavour(); };
 
     m_sugar = &m_drag.add(m_sugarPacket, m_bowlRect, m_flavour);
     m_sugar->onDelivered = [this] { pourSugar(); };
     m_sugar->onReturned = [this] { MyClass::ScaleTo(m_sugarPacket); };
 
-    m_flour = &addWithLid(m_flourBag, m_flourLid, m_sugar);
+    m_flour = &withLid(m_drag.add(m_flourBag, m_bowlRect, m_sugar), m_flourLid);
     m_flour->onDelivered = [this] { pourFlour(); };
 
     // The egg is picked from the tray: the one in the tray gives way to the one in the hand.
@@ -190,7 +188,7 @@ void Mixing::makeDraggable() {
         m_eggShell->setVisible(false);
     };
 
-    m_milk = &addWithLid(m_milkCarton, m_milkLid, m_egg);
+    m_milk = &withLid(m_drag.add(m_milkCarton, m_bowlRect, m_egg), m_milkLid);
     m_milk->readyWhen = [this] { return m_eggCracked; };
     m_milk->onDelivered = [this] { pourMilk(); };
 
@@ -199,20 +197,6 @@ void Mixing::makeDraggable() {
     m_mixer->setHome(kMixerHome);
     m_mixer->onDelivered = [this] { mix(); };
     m_mixer->onReturned = [this] { MyClass::ScaleTo(m_mixerSprite); };
-}
-
-Draggable& Mixing::addWithLid(sp::Sprite* item, sp::Sprite* lid, const Draggable* predecessor) {
-    Draggable& draggable = m_drag.add(item, m_bowlRect, predecessor);
-    draggable.onPicked = [lid] {
-        lid->setVisible(false);
-        lid->stopAllActions();
-    };
-    draggable.onReturned = [item, lid] {
-        lid->setVisible(true);
-        MyClass::ScaleTo(item);
-        MyClass::ScaleTo(lid);
-    };
-    return draggable;
 }
 
 void Mixing::pourChocolate() {

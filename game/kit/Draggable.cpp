@@ -123,6 +123,19 @@ void slideIn(GameLayer& layer, Draggable& item, sp::Vec2 by) {
                           })));
 }
 
+Draggable& withLid(Draggable& item, sp::Sprite* lid) {
+    item.onPicked = [lid] {
+        lid->setVisible(false);
+        lid->stopAllActions();
+    };
+    item.onReturned = [sprite = item.sprite(), lid] {
+        MyClass::ScaleTo(sprite);
+        lid->setVisible(true);
+        MyClass::ScaleTo(lid);
+    };
+    return item;
+}
+
 void highlightNextStep(GameLayer& layer, std::initializer_list<sp::Node*> items) {
     layer.playEffect("m_adjust.mp3");
     for (sp::Node* item : items) {

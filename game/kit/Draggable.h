@@ -125,6 +125,10 @@ private:
 /// hit rectangle taken where it stops, its pulse, and the input lock released.
 void slideIn(GameLayer& layer, Draggable& item, sp::Vec2 by);
 
+/// Gives `item` its `lid`: the lid comes off with the pick, and is back on, pulsing with the
+/// item, once the item is home again. Returns `item`.
+Draggable& withLid(Draggable& item, sp::Sprite* lid);
+
 /// The next step is ready: "m_adjust.mp3", the pulse and the grey lifted on each of `items`,
 /// and the input lock released.
 void highlightNextStep(GameLayer& layer, std::initializer_list<sp::Node*> items);
