@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <utility>
 
 namespace sp {
 
@@ -60,12 +61,7 @@ void InputDispatcher::touchBegan(const Touch& touch) {
     std::copy_if(m_claims.begin(), m_claims.end(), std::back_inserter(lost),
                  [&](const Claim& c) { return c.touchId == touch.id; });
     std::erase_if(m_claims, [&](const Claim& c) { return c.touchId == touch.id; });
-    for (const Claim& c : lost) {
-        if (Entry* entry = findBySerial(c.serial); entry && entry->listener.onCancelled) {
-            auto onCancelled = entry->listener.onCancelled;
-            onCancelled(touch);
-        }
-    }
+    cancel(lost);
     for (std::uint64_t serial : listenersByPriority()) {
         // A listener takes one touch at a time.
         if (std::any_of(m_claims.begin(), m_claims.end(),
@@ -80,7 +76,7 @@ void InputDispatcher::touchBegan(const Touch& touch) {
         // Copy: the handler may register or remove listeners.
         auto onBegan = entry->listener.onBegan;
         if (onBegan(touch)) {
-            m_claims.push_back({touch.id, serial});
+            m_claims.push_back({touch.id, serial, touch.location});
             if (swallow) {
                 return;
             }
@@ -91,6 +87,11 @@ void InputDispatcher::touchBegan(const Touch& touch) {
 void InputDispatcher::touchMoved(const Touch& touch) {
     if (!accepting()) {
         return;
+    }
+    for (Claim& c : m_claims) {
+        if (c.touchId == touch.id) {
+            c.last = touch.location;
+        }
     }
     for (const Claim& c : std::vector<Claim>(m_claims)) {
         if (c.touchId != touch.id) {
@@ -116,6 +117,23 @@ void InputDispatcher::touchEnded(const Touch& touch) {
             auto onEnded = entry->listener.onEnded;
             onEnded(touch);
         }
+    }
+}
+
+void InputDispatcher::cancel(const std::vector<Claim>& claims) {
+    for (const Claim& c : claims) {
+        if (Entry* entry = findBySerial(c.serial); entry && entry->listener.onCancelled) {
+            auto onCancelled = entry->listener.onCancelled;
+            onCancelled({c.touchId, c.last});
+        }
+    }
+}
+
+void InputDispatcher::cancelTouches() {
+    std::vector<Claim> claims = std::exchange(m_claims, {});
+    // During a fade the claims are the outgoing scene's, which hears nothing more.
+    if (!m_director.isTransitioning()) {
+        cancel(claims);
     }
 }
 

@@ -53,6 +53,9 @@ public:
     void touchMoved(const Touch& touch);
     void touchEnded(const Touch& touch);
     void keyReleased(const KeyEvent& key);
+    /// Every claimed touch is cancelled where it was last seen, and forgotten: for the moment
+    /// the game goes to the background, after which its end may never come, or come unheard.
+    void cancelTouches();
 
 private:
     struct Entry {
@@ -63,12 +66,16 @@ private:
     struct Claim {
         int touchId;
         std::uint64_t serial;
+        /// Where the touch was last seen: where a cancel finds it.
+        Vec2 last;
     };
 
     bool accepting() const;
     Entry* findBySerial(std::uint64_t serial);
     /// The touch listeners of the running scene, top-most first.
     std::vector<std::uint64_t> listenersByPriority() const;
+    /// Tells the listeners of `claims` that their touches are cancelled.
+    void cancel(const std::vector<Claim>& claims);
 
     Director& m_director;
     std::vector<Entry> m_touch;

@@ -25,6 +25,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
 // Audio is left alone on both notifications.
 void AppDelegate::applicationDidEnterBackground() {
     m_engine.director().stopAnimation();
+    // A finger on the screen as the game leaves it lets go: its end may never come, and
+    // whatever it held would hang there on the way back.
+    m_engine.input().cancelTouches();
 }
 
 void AppDelegate::applicationWillEnterForeground() {

@@ -19,6 +19,7 @@ bool GameLayer::init() {
     listener.onBegan = [this](const sp::Touch& t) { return onTouchBegan(t); };
     listener.onMoved = [this](const sp::Touch& t) { onTouchMoved(t); };
     listener.onEnded = [this](const sp::Touch& t) { onTouchEnded(t); };
+    listener.onCancelled = [this](const sp::Touch& t) { onTouchCancelled(t); };
     engine().input().addTouchListener(this, std::move(listener));
     setKeyboardEnabled(true);
     return build();

@@ -47,6 +47,9 @@ protected:
     virtual bool onTouchBegan(const sp::Touch&) { return false; }
     virtual void onTouchMoved(const sp::Touch&) {}
     virtual void onTouchEnded(const sp::Touch&) {}
+    /// A touch the platform will not finish (the game went to the background): by default it
+    /// ends where it was last seen, so nothing is left held.
+    virtual void onTouchCancelled(const sp::Touch& touch) { onTouchEnded(touch); }
 
     /// A sprite of `file` at `position`, added to `parent` (this layer by default) at `z`.
     sp::Sprite* addSprite(const std::string& file, sp::Vec2 position, int z = 0,

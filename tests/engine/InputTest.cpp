@@ -150,6 +150,28 @@ TEST(InputTest, ATouchWhoseEndWasLostLetsItsButtonGo) {
     EXPECT_TRUE(s.got.empty()) << "the lost touch clicks nothing";
 }
 
+TEST(InputTest, CancelledTouchesAreToldWhereTheyWereLastSeenAndHeardNoMore) {
+    TouchStage s;
+    sp::TouchListener l;
+    l.onBegan = [](const sp::Touch&) { return true; };
+    l.onEnded = [&s](const sp::Touch&) { s.got.push_back("ended"); };
+    l.onCancelled = [&s](const sp::Touch& t) {
+        s.got.push_back("cancelled " + std::to_string(t.id) + " at " +
+                        std::to_string(static_cast<int>(t.location.x)));
+    };
+    s.t.engine.input().addTouchListener(s.below, l);
+    sp::MenuButton* b = s.button(s.above, {200, 200}, "b");
+    s.t.down({200, 200}, 1); // the button's
+    s.t.down({10, 10}, 2);   // the listener's
+    s.t.move({30, 10}, 2);
+    s.t.engine.input().cancelTouches();
+    EXPECT_FALSE(b->isSelected());
+    s.t.up({200, 200}, 1);
+    s.t.up({30, 10}, 2);
+    EXPECT_EQ(s.got, (std::vector<std::string>{"cancelled 2 at 30"}))
+        << "the button is let go unclicked; the late ends reach nobody";
+}
+
 TEST(InputTest, AButtonReactsOnlyWhenItAndEveryAncestorAreShownAndItIsEnabled) {
     struct Case {
         const char* name;

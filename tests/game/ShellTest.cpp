@@ -3,6 +3,7 @@
 #include "app/SplashScene.h"
 #include "game/support/GameRun.h"
 #include "game/support/Harness.h"
+#include "game/support/RunChecks.h"
 #include "games/Play1.h"
 #include "games/Play3.h"
 #include "games/Play4.h"
@@ -22,6 +23,8 @@
 #include "store/Reward_Video.h"
 
 #include <gtest/gtest.h>
+
+#include <sstream>
 
 using sptest::Harness;
 using sptest::Json;
@@ -210,5 +213,31 @@ TEST(PrivateMessage, OpensTheStorePagesOfItsVocabulary) {
         } else {
             EXPECT_TRUE(urls.empty()) << c.message;
         }
+    }
+}
+
+TEST(SceneFrame, AnItemHeldAsTheGameGoesToTheBackgroundIsLetGo) {
+    // The finger's end is lost with the background (a browser's pointercancel comes while the
+    // game is away); back in the foreground the item must not hang where it was.
+    struct Case {
+        const char* name;
+        sugarplum::SceneFactory factory;
+        const char* picture;
+        double homeX, homeY, targetX, targetY;
+    } const cases[] = {
+        {"oil bottle", &sugarplum::Play4::createScene, "p4_oil.png", 348, 190, 548, 190},
+        {"table object", &sugarplum::Play7::createScene, "p7_obj_1.png", 948, 320, 538, 162},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ostringstream script;
+        script << "down " << c.homeX << ' ' << c.homeY << "\nmove 700 450\nframes 1\n"
+               << "background\nwait 1\nup 700 450\nforeground\nwait 1.1\ndump\n"
+               << "drag " << c.homeX << ' ' << c.homeY << ' ' << c.targetX << ' ' << c.targetY
+               << "\nwait 6\n";
+        const auto run = sptest::runScene(c.factory, script.str());
+        const Json& item = sptest::nodeWithImage(run.dump(), c.picture);
+        sptest::expectAt(item, {c.homeX, c.homeY}, "back home");
+        EXPECT_EQ(run.lastStored("coin").num(), 2) << "and it can be played again";
     }
 }
