@@ -2,6 +2,7 @@
 
 #include "action/Actions.h"
 #include "kit/Animations.h"
+#include "kit/Flicker.h"
 #include "kit/MyClass.h"
 #include "kit/Pouring.h"
 #include "menus/Play2.h"
@@ -47,10 +48,7 @@ bool Play3::build() {
     makeDraggable();
 
     // The fire flickers from the start; it is only seen while the pot cooks.
-    keepPictures({"p3_fire_2.png"});
-    runAction(repeatForever(sequence(
-        call([this] { Animations::changetexture(m_fire, "p3_fire_1.png"); }), delay(0.2),
-        call([this] { Animations::changetexture(m_fire, "p3_fire_2.png"); }), delay(0.2))));
+    flicker(*this, m_fire, "p3_fire_1.png", "p3_fire_2.png", 0.2);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "action/Actions.h"
 #include "games/Play7.h"
 #include "kit/Animations.h"
+#include "kit/Flicker.h"
 #include "kit/MyClass.h"
 #include "kit/Rocking.h"
 #include "menus/Selection1.h"
@@ -61,11 +62,7 @@ bool Play8::build() {
     m_completion.buildBurst();
 
     // The flame flickers from the start; it is only seen once the candle is lit.
-    keepPictures({"p8_candle_flame_2.png"});
-    runAction(repeatForever(sequence(
-        call([this] { Animations::changetexture(m_flame, "p8_candle_flame_1.png"); }), delay(0.1),
-        call([this] { Animations::changetexture(m_flame, "p8_candle_flame_2.png"); }),
-        delay(0.1))));
+    flicker(*this, m_flame, "p8_candle_flame_1.png", "p8_candle_flame_2.png", 0.1);
     return true;
 }
 
