@@ -57,10 +57,8 @@ void Play3::buildKitchen() {
     addSprite("p3_table.png", {548, 320}, 0);
     m_utensilTop = addSprite("p3_utensil_top.png", {548, 190}, 0);
     m_utensilBack = addSprite("p3_utensil_back.png", m_utensilPosition, 1);
-    m_shower = addChild(sp::ParticleSystem::create(engine(), "p_shower.plist"), 1);
-    m_shower->setPosition({533, 300});
-    m_saltGrains = addChild(sp::ParticleSystem::create(engine(), "p_salt.plist"), 1);
-    m_saltGrains->setPosition({528, 270});
+    m_shower = addParticles("p_shower.plist", {533, 300}, 1);
+    m_saltGrains = addParticles("p_salt.plist", {528, 270}, 1);
     m_utensilFront = addSprite("p3_utensil_front.png", m_utensilPosition, 4);
     m_bowlBack = addSprite("p3_bowl_back.png", m_bowlPosition, 1);
     m_bowlBack->setVisible(false);

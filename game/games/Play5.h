@@ -44,6 +44,7 @@ public:
     static constexpr sp::Vec2 kRewardSpot{548, 190};
 
     // What the phases share.
+    using GameLayer::addParticles;
     using GameLayer::addSprite;
     /// The sparkle at `spot`, and 2 coins flying to the counter.
     void coinReward(sp::Vec2 spot = kRewardSpot);

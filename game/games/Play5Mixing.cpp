@@ -96,14 +96,9 @@ private:
 
 void Mixing::buildBowl() {
     m_bowlBack = m_layer.addSprite("p5_bowl_back.png", kBowl, 0);
-    auto addParticles = [this](const char* file, sp::Vec2 at) {
-        auto* effect = m_layer.addChild(sp::ParticleSystem::create(m_layer.engine(), file), 0);
-        effect->setPosition(at);
-        return effect;
-    };
-    m_flourDust = addParticles("p_shower.plist", {518, 340});
-    m_sugarGrains = addParticles("p_salt.plist", {528, 280});
-    m_milkStream = addParticles("p_milk.plist", {568, 320});
+    m_flourDust = m_layer.addParticles("p_shower.plist", {518, 340});
+    m_sugarGrains = m_layer.addParticles("p_salt.plist", {528, 280});
+    m_milkStream = m_layer.addParticles("p_milk.plist", {568, 320});
     m_layer.addSprite("p5_bowl_front.png", kBowl, 3);
 }
 

@@ -2,6 +2,7 @@
 
 #include "action/Actions.h"
 #include "menus/Home.h"
+#include "scene/ParticleSystem.h"
 #include "scene/Sprite.h"
 #include "services/AudioEngine.h"
 #include "shell/PrivateMessage.h"
@@ -58,6 +59,12 @@ sp::Sprite* GameLayer::addSprite(const std::string& file, sp::Vec2 position, int
     auto* sprite = (parent ? parent : this)->addChild(sp::Sprite::create(engine(), file), z);
     sprite->setPosition(position);
     return sprite;
+}
+
+sp::ParticleSystem* GameLayer::addParticles(const std::string& file, sp::Vec2 position, int z) {
+    auto* effect = addChild(sp::ParticleSystem::create(engine(), file), z);
+    effect->setPosition(position);
+    return effect;
 }
 
 void GameLayer::playEffect(const std::string& file, bool loop) {

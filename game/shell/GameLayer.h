@@ -8,8 +8,9 @@
 #include <string>
 
 namespace sp {
+class ParticleSystem;
 class Sprite;
-}
+} // namespace sp
 
 namespace sugarplum {
 
@@ -54,6 +55,8 @@ protected:
     /// A sprite of `file` at `position`, added to `parent` (this layer by default) at `z`.
     sp::Sprite* addSprite(const std::string& file, sp::Vec2 position, int z = 0,
                           sp::Node* parent = nullptr);
+    /// A particle effect of `file`, stopped, at `position` on this layer at `z`.
+    sp::ParticleSystem* addParticles(const std::string& file, sp::Vec2 position, int z = 0);
 
     // The frame members.
     bool m_backKeyGuard = false;
