@@ -220,16 +220,8 @@ TEST(Play3, TheBackKeyStopsTheCookingLoops) {
     script.waitUntil(back + 2.0);
     const GameRun run = runSoup(script);
     ASSERT_EQ(run.soundTimes("m_clock.mp3").size(), 1u);
-    std::vector<std::string> tail;
-    for (const Json& e : run.events) {
-        if (e["t"].num() >= back - kFrame / 2 &&
-            (e["ev"].str() == "sound" || e["ev"].str() == "scene" ||
-             e["ev"].str() == "stop_effects")) {
-            tail.push_back(e["ev"].str() + (e.has("file") ? " " + e["file"].str() : "") +
-                           (e.has("class") ? " " + e["class"].str() : ""));
-        }
-    }
-    EXPECT_EQ(tail, (std::vector<std::string>{"sound m_click.mp3", "stop_effects", "scene Home"}));
+    EXPECT_EQ(sptest::soundsAndScenes(run, back),
+              (std::vector<std::string>{"sound m_click.mp3", "stop_effects", "scene Home"}));
 }
 
 TEST(Play3, AnItemOutOfTurnCannotBePicked) {

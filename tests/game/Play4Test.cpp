@@ -17,6 +17,7 @@ using sptest::Json;
 using sptest::nodeWithImage;
 using sptest::Point;
 using sptest::Script;
+using sptest::soundsAndScenes;
 using sptest::timesOf;
 
 namespace {
@@ -84,33 +85,10 @@ GameRun runBurger(const Script& script) {
 }
 
 const Json& countdownLabel(const Json& nodes) {
-    for (const Json& n : nodes.array()) {
-        if (n["kind"].str() == "label" && n["font"].str() == "f_MYRIADPROREGULAR.ttf") {
-            return n;
-        }
+    if (const Json* label = sptest::findCountdown(nodes)) {
+        return *label;
     }
     throw std::runtime_error("no countdown label");
-}
-
-/// Starts and stops of sounds and the scene changes from `from` on, as "sound FILE",
-/// "stop_effects" and "scene CLASS".
-std::vector<std::string> soundsAndScenes(const GameRun& run, double from, double to = 1e9) {
-    std::vector<std::string> seen;
-    for (const Json& e : run.events) {
-        const double t = e["t"].num();
-        const std::string ev = e["ev"].str();
-        if (t < from - kFrame / 2 || t > to + kFrame / 2) {
-            continue;
-        }
-        if (ev == "sound") {
-            seen.push_back("sound " + e["file"].str());
-        } else if (ev == "stop_effects") {
-            seen.push_back(ev);
-        } else if (ev == "scene") {
-            seen.push_back("scene " + e["class"].str());
-        }
-    }
-    return seen;
 }
 
 const char* const kBurgerLayers[] = {"p4_burger_bottom.png",  "p4_burger_lettuce.png",

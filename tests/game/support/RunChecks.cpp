@@ -34,6 +34,25 @@ std::vector<double> coinWrites(const GameRun& run, std::vector<double>* values) 
     return storeWrites(run, "coin", values);
 }
 
+std::vector<std::string> soundsAndScenes(const GameRun& run, double from, double to) {
+    std::vector<std::string> seen;
+    for (const Json& e : run.events) {
+        const double t = e["t"].num();
+        const std::string ev = e["ev"].str();
+        if (t < from - kFrameSec / 2 || t > to + kFrameSec / 2) {
+            continue;
+        }
+        if (ev == "sound") {
+            seen.push_back("sound " + e["file"].str());
+        } else if (ev == "stop_effects") {
+            seen.push_back(ev);
+        } else if (ev == "scene") {
+            seen.push_back("scene " + e["class"].str());
+        }
+    }
+    return seen;
+}
+
 const Json* findCountdown(const Json& nodes) {
     for (const Json& n : nodes.array()) {
         if (n["kind"].str() == "label" && n["font"].str() == "f_MYRIADPROREGULAR.ttf") {
