@@ -2,13 +2,12 @@
 #include "game/support/GameRun.h"
 #include "game/support/RunChecks.h"
 #include "game/support/Script.h"
+#include "game/support/StoreFile.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 using sptest::at;
@@ -139,34 +138,12 @@ double playDecorating(Script& script) {
     return cherries;
 }
 
-/// A store file holding the cake at `part`, removed with the object.
-class StoreAt {
-public:
-    explicit StoreAt(int part)
-        : m_path(::testing::TempDir() + "cake_" + std::to_string(::getpid()) + "_" +
-                 std::to_string(part) + ".db") {
-        std::remove(m_path.c_str());
-        sptest::GameRunOptions options;
-        options.storePath = m_path;
-        sptest::runGame("set part int " + std::to_string(part) + "\n", options);
-    }
-    ~StoreAt() { std::remove(m_path.c_str()); }
-    sptest::GameRunOptions options() const {
-        sptest::GameRunOptions o;
-        o.storePath = m_path;
-        return o;
-    }
-
-private:
-    std::string m_path;
-};
-
 GameRun runCake(const Script& script, int part = 0) {
     if (part == 0) {
         return sptest::runScene(&sugarplum::Play5::createScene, script.text());
     }
-    const StoreAt store(part);
-    return sptest::runScene(&sugarplum::Play5::createScene, script.text(), store.options());
+    const sptest::StoreFile store({{"part", part}});
+    return store.run(&sugarplum::Play5::createScene, script.text());
 }
 
 std::vector<std::string> eventsFrom(const GameRun& run, double from) {
@@ -455,9 +432,8 @@ TEST(Play5, TheBackKeyDuringAPourStopsAllSoundsAndKeepsThePhase) {
     script.waitUntil(back);
     script.line("back");
     script.waitUntil(back + 3.0);
-    const StoreAt store(0);
-    const GameRun run =
-        sptest::runScene(&sugarplum::Play5::createScene, script.text(), store.options());
+    const sptest::StoreFile store({{"part", 0}});
+    const GameRun run = store.run(&sugarplum::Play5::createScene, script.text());
     expectNear(run.soundTimes("m_falling.mp3"), {delivered + 1.5}, "pouring");
     EXPECT_EQ(eventsFrom(run, back),
               (std::vector<std::string>{"sound m_click.mp3", "stop_effects", "scene Home"}))
