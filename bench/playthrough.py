@@ -93,6 +93,19 @@ class Player:
                     raise SystemExit(f"playthrough: {path}:{n}: '{cmd}' cannot be played in a window")
 
 
+def wait_for_first_frame(log, game, timeout=10.0):
+    end = time.time() + timeout
+    while time.time() < end and game.poll() is None:
+        try:
+            with open(log, encoding="utf-8") as f:
+                if len(f.readlines()) > 1:
+                    return
+        except OSError:
+            pass
+        time.sleep(0.002)
+    raise SystemExit("playthrough: the game showed no frame")
+
+
 def read_frames(path):
     frames = []
     with open(path, encoding="utf-8") as f:
@@ -136,6 +149,8 @@ def run(binary, renderer, script, assets):
     try:
         launched = time.time()
         game = subprocess.Popen(cmd, env=env, stderr=subprocess.PIPE, text=True)
+        # Nothing else runs until the first frame is shown, so the launch is timed alone.
+        wait_for_first_frame(log, game)
         window = subprocess.run(["xdotool", "search", "--sync", "--name", "^Sugarplum$"], env=env,
                                 capture_output=True, text=True, check=True).stdout.split()[0]
         started = time.time()

@@ -20,7 +20,8 @@ int runWindow(const WindowOptions& options, const StartUp& startUp) {
     FixedStep step(session.engine().director().animationInterval());
     const double tickSec = 1.0 / static_cast<double>(SDL_GetPerformanceFrequency());
     auto now = [tickSec] { return static_cast<double>(SDL_GetPerformanceCounter()) * tickSec; };
-    double last = now();
+    // The first frame is due at once.
+    double last = now() - step.step();
     while (true) {
         const double start = now();
         const int frames = step.advance(start - last);
