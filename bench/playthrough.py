@@ -146,6 +146,9 @@ def run(binary, renderer, script, assets):
            "--store", os.path.join(work, "store.sqlite"), "--seed", "1"]
     if assets:
         cmd += ["--assets", assets]
+    # The store made beforehand: a first launch ever, which creates it, is not the one timed.
+    subprocess.run(cmd[:1] + ["--headless", "--script", "-"] + cmd[5:], input="", text=True,
+                   env=env, stdout=subprocess.DEVNULL, check=True)
     try:
         launched = time.time()
         game = subprocess.Popen(cmd, env=env, stderr=subprocess.PIPE, text=True)
