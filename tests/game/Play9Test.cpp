@@ -162,6 +162,19 @@ INSTANTIATE_TEST_SUITE_P(
             "AStickerOverAnEarlierOwnedOne", {{"sticker2", 300}, {"sticker8", 1000}}, 7, 1}),
     [](const ::testing::TestParamInfo<OverlapCase>& info) { return std::string(info.param.name); });
 
+// A finger on a sticker as the game goes to the background, lifted while it is away: the
+// sticker stays where it was left, and the next touch takes up the sticker it is on.
+TEST(Stickers, AStickerWhoseTouchEndWasLostStaysWhereItWasLeft) {
+    StoreFile store({{"sticker1", 500}, {"sticker2", 300}});
+    const GameRun run = store.run(&Play9::createScene,
+                                  "down 208 300\nmove 300 200\nframes 1\nbackground\nup 300 200\n"
+                                  "foreground\nwait 0.1\ndrag 358 350 600 70 5\nwait 0.1\ndump\n");
+    expectOwnedAt(run.dump(), 0, {300, 230});
+    expectOwnedAt(run.dump(), 1, {600, 100});
+    EXPECT_FLOAT_EQ(run.lastStored("xp1").num(), 300 - 548);
+    EXPECT_FLOAT_EQ(run.lastStored("yp1").num(), 230 - 320);
+}
+
 struct DropCase {
     const char* name;
     /// Where the finger lets go of sticker 1, taken at its home.
