@@ -127,6 +127,8 @@ Draggable& withLid(Draggable& item, sp::Sprite* lid) {
     item.onPicked = [lid] {
         lid->setVisible(false);
         lid->stopAllActions();
+        // As for the item: a pick as it lights up would leave the lid grey for good.
+        lid->setColor(sp::Color::white());
     };
     item.onReturned = [sprite = item.sprite(), lid] {
         MyClass::ScaleTo(sprite);

@@ -226,3 +226,21 @@ TEST_F(Board, AnItemRubbedOverItsTargetIsDeliveredWhenTheSceneSaysAndGoesHomeUpr
     EXPECT_TRUE(item.done());
     EXPECT_FALSE(item.held());
 }
+
+TEST_F(Board, ALidPickedWhileItsGreyLiftsComesBackAsWhiteAsItsItem) {
+    // A child tapping the next bottle the moment it lights up: the pick stops the lid's
+    // un-greying, which must not leave it grey beside a white bottle.
+    Draggable& item = withLid(add(layer->first, nullptr, {}), layer->second);
+    for (sp::Sprite* s : {layer->first, layer->second}) {
+        s->setColor({128, 128, 128});
+    }
+    highlightNextStep(*layer, {layer->first, layer->second});
+    h.tick(2); // the grey is lifting
+    down({200, 200});
+    ASSERT_TRUE(item.held());
+    up({200, 200});
+    h.tick(Harness::frames(1.0) + 1);
+    EXPECT_TRUE(layer->second->isVisible());
+    EXPECT_EQ(layer->first->color(), sp::Color::white());
+    EXPECT_EQ(layer->second->color(), sp::Color::white());
+}
