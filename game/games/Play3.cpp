@@ -124,20 +124,13 @@ void Play3::makeDraggable() {
 
     m_salt = &m_drag.add(m_saltShaker, m_potRect, m_meat);
     m_salt->onDelivered = [this] {
-        pour(
-            m_saltShaker,
-            {{458, 320},
-             120,
-             1.5,
-             [this] {
-                 // Three shakes, 1.8 s in all: they run on into the tilt back.
-                 m_saltShaker->runAction(repeat(
-                     sequence(call([this] { m_saltGrains->resetSystem(); }), moveBy(0.3, {10, -10}),
-                              call([this] { m_saltGrains->stopSystem(); }), moveBy(0.3, {-10, 10})),
-                     3));
-             },
-             [this] { coinReward(); },
-             [this] { highlightNextStep(*this, {m_beansJar}); }});
+        pour(m_saltShaker, {{458, 320},
+                            120,
+                            1.5,
+                            // The shakes run on into the tilt back.
+                            [this] { shake(m_saltShaker, m_saltGrains); },
+                            [this] { coinReward(); },
+                            [this] { highlightNextStep(*this, {m_beansJar}); }});
     };
     m_salt->onReturned = [this] { MyClass::ScaleTo(m_saltShaker); };
 

@@ -226,23 +226,18 @@ void Mixing::pourFlavour() {
 }
 
 void Mixing::pourSugar() {
-    pour(m_sugarPacket,
-         {{428, 370},
-          135,
-          1.5,
-          [this] {
-              m_sugarInBowl->runAction(
-                  sequence(scaleTo(2.0, 1.0f), call([this] { m_layer.coinReward(); })));
-              // The shakes are relative moves: they add up with the pour's own.
-              m_sugarPacket->runAction(repeat(
-                  sequence(call([this] { m_sugarGrains->resetSystem(); }), moveBy(0.3, {10, -10}),
-                           call([this] { m_sugarGrains->stopSystem(); }), moveBy(0.3, {-10, 10})),
-                  3));
-          },
-          {},
-          [this] {
-              highlightNextStep(m_layer, {m_flourBag, m_flourLid});
-          }});
+    pour(m_sugarPacket, {{428, 370},
+                         135,
+                         1.5,
+                         [this] {
+                             m_sugarInBowl->runAction(sequence(
+                                 scaleTo(2.0, 1.0f), call([this] { m_layer.coinReward(); })));
+                             shake(m_sugarPacket, m_sugarGrains);
+                         },
+                         {},
+                         [this] {
+                             highlightNextStep(m_layer, {m_flourBag, m_flourLid});
+                         }});
 }
 
 void Mixing::pourFlour() {

@@ -2,6 +2,7 @@
 
 #include "action/Actions.h"
 #include "scene/Node.h"
+#include "scene/ParticleSystem.h"
 #include "shell/GameLayer.h"
 
 namespace sugarplum {
@@ -31,6 +32,13 @@ void pourStream(GameLayer& layer, sp::Node* item, StreamPour step) {
                     pays();
                 },
                 std::move(step.endOfStep)});
+}
+
+void shake(sp::Node* shaker, sp::ParticleSystem* grains) {
+    shaker->runAction(
+        repeat(sequence(call([grains] { grains->resetSystem(); }), moveBy(0.3, {10, -10}),
+                        call([grains] { grains->stopSystem(); }), moveBy(0.3, {-10, 10})),
+               3));
 }
 
 void rollUp(sp::Node* stream) {

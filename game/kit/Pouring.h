@@ -7,7 +7,8 @@
 
 namespace sp {
 class Node;
-}
+class ParticleSystem;
+} // namespace sp
 
 namespace sugarplum {
 
@@ -45,6 +46,10 @@ struct StreamPour {
 };
 
 void pourStream(GameLayer& layer, sp::Node* item, StreamPour step);
+
+/// Three shakes of a shaker as it pours, 1.8 s in all: `grains` fall on each move by (10, -10)
+/// in 0.3 s and stop on the move back. The moves are relative, so they add up with the pour's.
+void shake(sp::Node* shaker, sp::ParticleSystem* grains);
 
 /// Hangs a pour's `stream` from its top edge, rolled up until it pours.
 void rollUp(sp::Node* stream);
