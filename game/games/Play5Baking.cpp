@@ -20,9 +20,6 @@ using namespace sp::act;
 
 namespace {
 
-constexpr sp::Vec2 kPanHome{548, 160};
-/// Where the batter and the cake sit in the pan, in its own coordinates: its centre.
-constexpr sp::Vec2 kCakeOffset{83, 57};
 constexpr sp::Vec2 kInTheOven{510, 260};
 constexpr float kInTheOvenScale = 0.5f;
 constexpr double kDoorStepSec = 0.2;
@@ -72,9 +69,9 @@ void Baking::build() {
     m_layer.keepPictures({"p5_oven_door_2.png", "p5_oven_door_3.png"});
     m_arrow = m_layer.addSprite("c_arrow.png", {528, 250}, 5);
     m_arrow->runAction(repeatForever(sequence(moveBy(0.3, {10, -10}), moveBy(0.3, {-10, 10}))));
-    m_panSprite = m_layer.addSprite("p5_pan.png", kPanHome, 0);
-    m_batter = m_layer.addSprite("p5_pan_mixture.png", kCakeOffset, 0, m_panSprite);
-    m_cake = m_layer.addSprite("p5_pan_cake.png", kCakeOffset, 0, m_panSprite);
+    m_panSprite = m_layer.addSprite("p5_pan.png", kPanOnTable, 0);
+    m_batter = m_layer.addSprite("p5_pan_mixture.png", kCakeInPan, 0, m_panSprite);
+    m_cake = m_layer.addSprite("p5_pan_cake.png", kCakeInPan, 0, m_panSprite);
     m_cake->setOpacity(0);
     m_countdown.build(m_layer, {548, 520});
 }
@@ -163,8 +160,8 @@ void Baking::tick() {
     m_panSprite->setZOrder(1);
     m_layer.ovenDoor()->setZOrder(0);
     m_panSprite->setScale(1.0f);
-    m_panSprite->setPosition(kPanHome);
-    m_layer.coinReward(kPanHome);
+    m_panSprite->setPosition(kPanOnTable);
+    m_layer.coinReward(kPanOnTable);
     m_layer.runAction(sequence(delay(2.0), call([this] { m_layer.startPhase(2); })));
 }
 

@@ -17,9 +17,6 @@ using namespace sp::act;
 
 namespace {
 
-constexpr sp::Vec2 kPan{548, 160};
-/// Where the cake sits in the pan, in its own coordinates: its centre.
-constexpr sp::Vec2 kCakeOffset{83, 57};
 /// Opacity each move of the cream bag over the pan adds, and where the cream counts as done.
 constexpr int kCreamPerMove = 2;
 constexpr int kCreamDone = 221;
@@ -50,9 +47,9 @@ private:
 };
 
 void Decorating::build() {
-    m_panSprite = m_layer.addSprite("p5_pan.png", kPan, 0);
-    m_layer.addSprite("p5_pan_cake.png", kCakeOffset, 0, m_panSprite);
-    m_creamLayer = m_layer.addSprite("p5_pan_cake_cream.png", kPan, 0);
+    m_panSprite = m_layer.addSprite("p5_pan.png", kPanOnTable, 0);
+    m_layer.addSprite("p5_pan_cake.png", kCakeInPan, 0, m_panSprite);
+    m_creamLayer = m_layer.addSprite("p5_pan_cake_cream.png", kPanOnTable, 0);
     m_creamLayer->setOpacity(0);
     m_creamBagSprite = m_layer.addSprite("p5_cream.png", {818, 220}, 2);
     MyClass::ScaleTo(m_creamBagSprite);
@@ -85,7 +82,7 @@ void Decorating::creamDone() {
     m_layer.stopAllEffects();
     m_cream = 255;
     m_creamLayer->setOpacity(255);
-    m_layer.coinReward(kPan);
+    m_layer.coinReward(kPanOnTable);
     m_creamBagSprite->setRotation(0.0f);
     m_creamBagSprite->runAction(sequence(moveBy(1.0, {700, 0}), call([this] {
                                              MyClass::ScaleTo(m_cherriesSprite);
@@ -95,8 +92,8 @@ void Decorating::creamDone() {
 
 void Decorating::cherriesOn() {
     // From here on only the done button answers.
-    m_cherriesSprite->runAction(sequence(moveTo(1.0, kPan), call([this] {
-                                             m_layer.coinReward(kPan);
+    m_cherriesSprite->runAction(sequence(moveTo(1.0, kPanOnTable), call([this] {
+                                             m_layer.coinReward(kPanOnTable);
                                              m_layer.showDoneButton();
                                          })));
 }

@@ -1,11 +1,17 @@
 #pragma once
 
+#include "base/Vec2.h"
 #include "games/Play5.h"
 
 #include <memory>
 
 // The three phases of the cake, each in its own unit; made in the build, after the kitchen.
 namespace sugarplum {
+
+/// Where the pan stands on the table, out of the oven: with the batter, then the cake.
+inline constexpr sp::Vec2 kPanOnTable{548, 160};
+/// Where the batter and the cake sit in the pan, in its own coordinates: its centre.
+inline constexpr sp::Vec2 kCakeInPan{83, 57};
 
 /// Phase 0: chocolate, flavour, sugar, flour, the egg and the milk into the bowl; the mixer.
 std::unique_ptr<Play5::Phase> makeMixing(Play5& layer);
