@@ -1,7 +1,13 @@
 #include "sdl/RendererChoice.h"
 
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 
 namespace sp::sdl {
 
@@ -39,6 +45,79 @@ SDL_Renderer* openSoftware(SDL_Window* window) {
 
 } // namespace
 
+bool mayHaveGraphicsCard() {
+#ifdef __linux__
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ignored)) {
+        if (entry.path().filename().string().rfind("renderD", 0) == 0) {
+            return true;
+        }
+    }
+    return std::filesystem::exists("/dev/nvidia0", ignored);
+#else
+    return true;
+#endif
+}
+
+GlProbe::GlProbe() {
+    int fds[2];
+    if (pipe(fds) != 0) {
+        return;
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        std::string name;
+        if (SDL_Init(SDL_INIT_VIDEO) == 0) {
+            name = probeGlRenderer();
+        }
+        [[maybe_unused]] const ssize_t written = write(fds[1], name.data(), name.size());
+        _exit(0); // nothing of the game's to flush or clean up here
+    }
+    close(fds[1]);
+    if (pid < 0) {
+        close(fds[0]);
+        return;
+    }
+    m_pipe = fds[0];
+    m_pid = pid;
+}
+
+GlProbe::~GlProbe() {
+    if (m_pipe >= 0) {
+        close(m_pipe);
+    }
+    if (m_pid > 0) {
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, nullptr, 0);
+    }
+}
+
+std::string GlProbe::answer() {
+    std::string name;
+    if (m_pipe < 0) {
+        return name;
+    }
+    pollfd wanted{m_pipe, POLLIN, 0};
+    char buffer[256];
+    bool ended = false;
+    while (poll(&wanted, 1, 2000) > 0) {
+        const ssize_t got = read(m_pipe, buffer, sizeof buffer);
+        if (got <= 0) {
+            ended = got == 0;
+            break;
+        }
+        name.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(m_pipe);
+    m_pipe = -1;
+    if (ended) {
+        waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+    }
+    return name;
+}
+
 std::optional<RendererKind> rendererKindNamed(const std::string& name) {
     if (name == "auto") {
         return RendererKind::Automatic;
@@ -64,9 +143,10 @@ bool isSoftwareRasteriser(const std::string& glRenderer) {
     return false;
 }
 
-SDL_Renderer* openRenderer(SDL_Window* window, RendererKind kind, std::string& why) {
+SDL_Renderer* openRenderer(SDL_Window* window, RendererKind kind, GlProbe* probe,
+                           std::string& why) {
     if (kind == RendererKind::Automatic) {
-        const std::string gl = probeGlRenderer();
+        const std::string gl = probe ? probe->answer() : probeGlRenderer();
         if (gl.empty()) {
             kind = RendererKind::Accelerated;
             why = "no OpenGL; SDL picks";
@@ -77,7 +157,7 @@ SDL_Renderer* openRenderer(SDL_Window* window, RendererKind kind, std::string& w
             kind = RendererKind::Accelerated;
             why = "OpenGL on " + gl;
         }
-    } else {
+    } else if (why.empty()) {
         why = "as asked";
     }
     SDL_Renderer* renderer = nullptr;

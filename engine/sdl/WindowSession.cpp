@@ -54,6 +54,14 @@ struct WindowHandles {
 
     /// Returns an error text, empty on success; `why` tells which renderer draws and why.
     std::string open(RendererKind kind, std::string& why) {
+        // Asked while this process starts its own video, before it has threads to fork.
+        std::optional<GlProbe> probe;
+        if (kind == RendererKind::Automatic && mayHaveGraphicsCard()) {
+            probe.emplace();
+        } else if (kind == RendererKind::Automatic) {
+            kind = RendererKind::Software;
+            why = "no graphics card to ask";
+        }
         // Fingers arrive as finger events; the mouse events SDL derives from them are skipped.
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -66,7 +74,7 @@ struct WindowHandles {
         if (!window) {
             return std::string("cannot open a window: ") + SDL_GetError();
         }
-        renderer = openRenderer(window, kind, why);
+        renderer = openRenderer(window, kind, probe ? &*probe : nullptr, why);
         if (!renderer) {
             return std::string("cannot make a renderer: ") + SDL_GetError();
         }
