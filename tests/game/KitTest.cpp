@@ -6,7 +6,9 @@
 #include "kit/Animations.h"
 #include "kit/CoinCounter.h"
 #include "kit/CompletionPanel.h"
+#include "kit/Countdown.h"
 #include "kit/MyClass.h"
+#include "kit/StepReward.h"
 #include "menus/Home.h"
 #include "menus/Play2.h"
 #include "menus/Selection1.h"
@@ -320,4 +322,75 @@ TEST(CompletionPanel, ButtonsFollowEachScenesTable) {
             }
         }
     }
+}
+
+namespace {
+
+/// What `layer` holds, in the order it was built: the coin counter's parts by name, particle
+/// effects by file.
+std::vector<std::string> builtParts(const sp::Node& layer, const CoinCounter& coins) {
+    std::vector<std::string> parts;
+    for (const auto& child : layer.children()) {
+        if (child.get() == coins.coin()) {
+            parts.push_back("coin");
+        } else if (child.get() == coins.plate()) {
+            parts.push_back("plate");
+        } else if (child.get() == coins.label()) {
+            parts.push_back("label");
+        } else if (const auto* effect = dynamic_cast<const sp::ParticleSystem*>(child.get())) {
+            EXPECT_EQ(effect->position(), (sp::Vec2{548, 320})) << effect->file();
+            EXPECT_EQ(effect->zOrder(), 50) << effect->file();
+            EXPECT_FALSE(effect->isActive()) << effect->file();
+            parts.push_back(effect->file());
+        }
+    }
+    return parts;
+}
+
+} // namespace
+
+TEST_F(Effects, AStepRewardBuildsTheCounterThenTheSparkle) {
+    StepReward reward;
+    reward.build(*layer);
+    EXPECT_EQ(builtParts(*layer, reward.coins()),
+              (std::vector<std::string>{"coin", "plate", "label", "p_done.plist"}));
+    EXPECT_EQ(reward.coins().plate()->position(), layer->coinPlatePosition());
+}
+
+TEST_F(Effects, AStepRewardOfTheSoupOrTheBurgerHasTheCoinParticlesBeforeTheSparkle) {
+    StepReward reward;
+    reward.build(*layer, {.coinParticles = true});
+    EXPECT_EQ(builtParts(*layer, reward.coins()),
+              (std::vector<std::string>{"coin", "plate", "label", "p_coin.plist", "p_done.plist"}));
+}
+
+TEST_F(Effects, AStepRewardPaysTwoCoinsFromOverTheMiddleAndSparklesAtItsSpot) {
+    StepReward reward;
+    reward.build(*layer);
+    reward.pay({300, 200});
+    EXPECT_EQ(h.store().getInt(keys::kCoin, 0), 2);
+    EXPECT_EQ(reward.coins().coin()->position(), (sp::Vec2{548, 190}));
+    h.tick();
+    const auto* sparkle = dynamic_cast<const sp::ParticleSystem*>(layer->children().back().get());
+    ASSERT_NE(sparkle, nullptr);
+    EXPECT_EQ(sparkle->position(), (sp::Vec2{300, 200}));
+    EXPECT_TRUE(sparkle->isActive());
+    const std::vector<std::string> sounds = soundFiles();
+    ASSERT_GE(sounds.size(), 2u);
+    EXPECT_EQ(sounds[0], "m_coin.mp3");
+    EXPECT_EQ(sounds[1], "m_sparking.mp3");
+}
+
+TEST_F(Effects, ACountdownShowsSixAndCountsDownToZero) {
+    Countdown countdown;
+    countdown.build(*layer, {548, 520});
+    EXPECT_EQ(countdown.label()->text(), "6");
+    EXPECT_EQ(countdown.label()->position(), (sp::Vec2{548, 520}));
+    EXPECT_EQ(countdown.label()->zOrder(), 12);
+    for (int left = 5; left > 0; --left) {
+        EXPECT_TRUE(countdown.tick());
+        EXPECT_EQ(countdown.label()->text(), std::to_string(left));
+    }
+    EXPECT_FALSE(countdown.tick()) << "none left";
+    EXPECT_EQ(countdown.label()->text(), "0");
 }
