@@ -20,8 +20,15 @@ constexpr std::array<int, Play9::kStickers> kPrices{500, 300, 700, 1000, 500, 30
 constexpr sp::Vec2 kPriceTagOffset{0, 30};
 /// A held sticker hangs this far above the finger, so the child sees it.
 constexpr sp::Vec2 kFingerOffset{0, 30};
+constexpr int kPriceTagZ = 2;
+/// An owned sticker at rest lies over every silhouette and price tag (a bought sticker under
+/// them looks for sale again), and later stickers over earlier ones.
+constexpr int restingZ(int index) {
+    return kPriceTagZ + 1 + index;
+}
 /// Above every sticker at rest while it is dragged.
 constexpr int kDraggedZ = 11;
+static_assert(kDraggedZ > restingZ(Play9::kStickers - 1));
 
 } // namespace
 
@@ -60,7 +67,6 @@ bool Play9::build() {
         if (m_shop.isOwned(i) && drop != kHomes[i]) {
             // Lies as it did after its drop.
             m_stickers[i]->setPosition(restingPlace(i, drop));
-            m_stickers[i]->setZOrder(i);
         }
     }
     return true;
@@ -73,7 +79,7 @@ void Play9::buildStickers() {
         m_stickers[i] = addSprite(name + ".png", kHomes[i], 0);
         m_stickers[i]->setVisible(false);
         m_priceTags[i] = addSprite("s1_coin_" + std::to_string(i % 4 + 1) + ".png",
-                                   kHomes[i] + kPriceTagOffset, 2);
+                                   kHomes[i] + kPriceTagOffset, kPriceTagZ);
         if (m_shop.isOwned(i)) {
             showSticker(i);
         }
@@ -115,6 +121,7 @@ sp::Vec2 Play9::restingPlace(int index, sp::Vec2 position) const {
 
 void Play9::showSticker(int index) {
     m_stickers[index]->setVisible(true);
+    m_stickers[index]->setZOrder(restingZ(index));
     m_silhouettes[index]->setVisible(false);
     m_priceTags[index]->setVisible(false);
 }
@@ -167,8 +174,7 @@ void Play9::onTouchEnded(const sp::Touch&) {
     m_inputLock = false;
     sp::Sprite* sticker = m_stickers[m_selected];
     sticker->setPosition(restingPlace(m_selected, sticker->position()));
-    // Later stickers lie over earlier ones.
-    sticker->setZOrder(m_selected);
+    sticker->setZOrder(restingZ(m_selected));
     const sp::Vec2 offset = sticker->position() - kCentre;
     sp::SettingsStore& store = engine().store();
     store.setFloat(keys::stickerX(m_selected + 1), offset.x);

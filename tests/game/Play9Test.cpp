@@ -104,7 +104,10 @@ TEST(Stickers, ADraggedStickerIsFoundWhereItWasDroppedAndAnUndraggedOneAtHome) {
     EXPECT_EQ(held["x"].num(), 400);
     EXPECT_EQ(held["y"].num(), 230);
     EXPECT_EQ(held["z"].num(), 11);
-    EXPECT_EQ(sptest::nodeWithImage(run.dump(1), sticker(0))["z"].num(), 0);
+    // (A dump lists the nodes in drawing order, numbered.)
+    const double dropped = sptest::nodeWithImage(run.dump(1), sticker(0))["id"].num();
+    EXPECT_LT(dropped, sptest::nodeWithImage(run.dump(1), sticker(1))["id"].num());
+    EXPECT_LT(dropped, sptest::nodeWithImage(run.dump(1), sticker(7))["id"].num());
     EXPECT_FLOAT_EQ(run.lastStored("xp1").num(), 52);
     EXPECT_FLOAT_EQ(run.lastStored("yp1").num(), -190);
 
@@ -121,6 +124,15 @@ TEST(Stickers, ADraggedStickerIsFoundWhereItWasDroppedAndAnUndraggedOneAtHome) {
         store.run(&Play9::createScene, "tap 208 300\nwait 0.1\ndrag 600 130 620 130 2\ndump\n");
     EXPECT_EQ(sptest::nodeWithImage(moved.dump(), sticker(0))["x"].num(), 620);
     EXPECT_FALSE(sptest::nodeWithImage(moved.dump(), "c_coin_bg.png")["shown"].boolean());
+}
+
+TEST(Stickers, ABoughtStickerLaidOnASilhouetteIsDrawnOverItAndItsPriceTag) {
+    StoreFile store({{"sticker1", 500}});
+    const GameRun run = store.run(&Play9::createScene, "drag 208 300 570 190\nwait 0.1\ndump\n");
+    const Json& nodes = run.dump();
+    const double bunny = sptest::nodeWithImage(nodes, sticker(0))["id"].num();
+    EXPECT_GT(bunny, sptest::nodeWithImage(nodes, silhouette(4))["id"].num());
+    EXPECT_GT(bunny, tagOf(nodes, 4)["id"].num());
 }
 
 struct OverlapCase {
