@@ -198,6 +198,17 @@ TEST(Selection1, NoHouseIsDrawnOverAnotherAndThePulsesStayInTheirPlaces) {
     EXPECT_TRUE(inside(sheet, {0, 0, 1096, 640})) << "the sticker sheet at its largest pulse";
 }
 
+TEST(Selection1, WhatReactsOfEachHouseIsItsDrawnFront) {
+    // Only the bottom 64 points of a house react, so that is where the house itself (its front,
+    // with the activity's picture) must be drawn, not empty grass below a roof a child taps.
+    constexpr double kReacting = 184 - 120;
+    for (int n = 1; n <= 4; ++n) {
+        const Box drawn = drawnPart(button(n));
+        const double drawnReacting = std::min(kReacting, drawn.top()) - drawn.bottom;
+        EXPECT_GE(drawnReacting, 0.75 * kReacting) << button(n);
+    }
+}
+
 TEST(Selection1, TheLowerNumberedButtonWinsWhereRectanglesOverlap) {
     // The shipped houses do not overlap: a giant stand-in for house 3 makes it overlap every
     // other button.
