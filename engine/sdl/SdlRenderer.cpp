@@ -379,9 +379,7 @@ void SdlRenderer::fillScreen(Color color, std::uint8_t alpha) {
 }
 
 void SdlRenderer::drawStats(const FrameStats& stats) {
-    char line[64];
-    std::snprintf(line, sizeof line, "%.0f fps  %.1f ms", stats.framesPerSecond, stats.frameTimeMs);
-    const Text* t = text(m_fallbackFont, kStatsFontSize, line);
+    const Text* t = text(m_fallbackFont, kStatsFontSize, statsText(stats));
     if (!t) {
         return;
     }

@@ -413,25 +413,16 @@ long long SqliteSettingsStore::writtenRows() const {
     return m_db ? sqlite3_total_changes64(m_db) : 0;
 }
 
-template <typename T> T SqliteSettingsStore::read(const std::string& key, T defaultValue) const {
-    const auto it = m_values.find(key);
-    if (it == m_values.end()) {
-        return defaultValue;
-    }
-    const T* value = std::get_if<T>(&it->second);
-    return value ? *value : defaultValue;
-}
-
 int SqliteSettingsStore::getInt(const std::string& key, int defaultValue) {
-    return read(key, defaultValue);
+    return readStored(m_values, key, defaultValue);
 }
 
 float SqliteSettingsStore::getFloat(const std::string& key, float defaultValue) {
-    return read(key, defaultValue);
+    return readStored(m_values, key, defaultValue);
 }
 
 bool SqliteSettingsStore::getBool(const std::string& key, bool defaultValue) {
-    return read(key, defaultValue);
+    return readStored(m_values, key, defaultValue);
 }
 
 bool SqliteSettingsStore::write(const std::string& key, Value value) {

@@ -70,7 +70,6 @@ private:
     bool moveAside(std::filesystem::path& aside, std::error_code& error);
     void closeDb();
 
-    template <typename T> T read(const std::string& key, T defaultValue) const;
     bool write(const std::string& key, Value value);
     /// Writes every unsaved value in one transaction; false when it failed.
     bool saveUnsaved();

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace sp::web {
 
@@ -240,9 +239,7 @@ void WebRenderer::fillScreen(Color color, std::uint8_t alpha) {
 }
 
 void WebRenderer::drawStats(const FrameStats& stats) {
-    char line[64];
-    std::snprintf(line, sizeof line, "%.0f fps  %.1f ms", stats.framesPerSecond, stats.frameTimeMs);
-    const Text* t = text(m_fallbackFont, kStatsFontSize, line);
+    const Text* t = text(m_fallbackFont, kStatsFontSize, statsText(stats));
     if (!t) {
         return;
     }

@@ -1,5 +1,6 @@
 #include "web/WebSettingsStore.h"
 
+#include "services/StoredValue.h"
 #include "web/Browser.h"
 
 #include <charconv>
@@ -58,25 +59,16 @@ WebSettingsStore::WebSettingsStore(Logger& log) : m_log(log) {
     }
 }
 
-template <typename T> T WebSettingsStore::read(const std::string& key, T defaultValue) const {
-    auto it = m_values.find(key);
-    if (it == m_values.end()) {
-        return defaultValue;
-    }
-    const T* value = std::get_if<T>(&it->second);
-    return value ? *value : defaultValue;
-}
-
 int WebSettingsStore::getInt(const std::string& key, int defaultValue) {
-    return read(key, defaultValue);
+    return readStored(m_values, key, defaultValue);
 }
 
 float WebSettingsStore::getFloat(const std::string& key, float defaultValue) {
-    return read(key, defaultValue);
+    return readStored(m_values, key, defaultValue);
 }
 
 bool WebSettingsStore::getBool(const std::string& key, bool defaultValue) {
-    return read(key, defaultValue);
+    return readStored(m_values, key, defaultValue);
 }
 
 bool WebSettingsStore::save(const std::string& key, const Value& value) {

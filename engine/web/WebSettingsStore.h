@@ -31,7 +31,6 @@ public:
 private:
     using Value = std::variant<int, float, bool>;
 
-    template <typename T> T read(const std::string& key, T defaultValue) const;
     /// True once the browser holds `key`'s value.
     bool write(const std::string& key, Value value);
     bool save(const std::string& key, const Value& value);

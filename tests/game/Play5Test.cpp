@@ -288,7 +288,7 @@ TEST(Play5, MixingStepsInTurnWithTheirPoursAndTimelines) {
     EXPECT_NEAR(mixerNode["rotation"].num(), -45, 1e-3);
     EXPECT_GT(batter["opacity"].num(), 0);
     EXPECT_EQ(nodeWithImage(run.dump(2), "p5_bowl_mixture.png")["opacity"].num(), 255);
-    expectNear(timesOf(run.all("store", "key", "part")), {mixer + 4.6}, "part 1");
+    expectNear(timesOf(run.all("store", "key", "part")), {mixer + 4.6}, "phase 1");
     EXPECT_EQ(run.lastStored("part").num(), 1);
     expectNear(timesOf(run.all("scene", "op", "replace")), {mixer + 4.6}, "the baking");
 }
@@ -544,7 +544,7 @@ TEST(Play5, BakingOpensTheDoorTakesThePanInAndCountsDownFromSix) {
     EXPECT_TRUE(clock[0]["loop"].boolean());
     EXPECT_NEAR(clock[0]["t"].num(), shut + 0.4, kFrame);
     expectNear(timesOf(run.all("store", "key", "coin")), {panIn, shut + 5.4}, "coins");
-    expectNear(timesOf(run.all("store", "key", "part")), {shut + 7.4}, "part 2");
+    expectNear(timesOf(run.all("store", "key", "part")), {shut + 7.4}, "phase 2");
     EXPECT_EQ(run.lastStored("part").num(), 2);
 }
 
