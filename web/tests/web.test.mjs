@@ -59,7 +59,7 @@ before(async () => {
 
 after(async () => {
   await browser?.close();
-  server?.close();
+  if (server?.listening) server.close();
   if (scratch) fs.rmSync(scratch, { recursive: true, force: true });
 });
 
@@ -273,4 +273,27 @@ test('Escape and the browser back navigation are the back key', async () => {
   await wait(2.2);
   assert.equal(await scene(), 'Home', 'the back navigation leaves the chooser for home');
   assert.equal(await page.evaluate(() => location.pathname), '/', 'and the page stays');
+});
+
+test('once loaded, the game starts again with the server gone', async () => {
+  await page.goto(base + '?seed=1&frames=manual');
+  await page.waitForFunction('window.sugarplumReady === true', { timeout: 60000 });
+  // The offline cache is filled when its worker installs.
+  await page.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+    const cache = await caches.open('sugarplum-v1');
+    for (let i = 0; i < 200 && (await cache.keys()).length < 7; ++i) {
+      await new Promise((done) => setTimeout(done, 50));
+    }
+  });
+  await new Promise((done) => {
+    server.close(done);
+    server.closeAllConnections();
+  });
+  await assert.rejects(fetch(base + 'index.html'), 'the server is gone');
+  await page.reload();
+  await page.waitForFunction('window.sugarplumReady === true', { timeout: 60000 });
+  assert.equal(await scene(), 'SplashScene');
+  await wait(2.5);
+  assert.equal(await scene(), 'Home');
 });
