@@ -44,8 +44,6 @@ public:
     static constexpr sp::Vec2 kRewardSpot{548, 190};
 
     // What the phases share.
-    using GameLayer::addParticles;
-    using GameLayer::addSprite;
     /// The sparkle at `spot`, and 2 coins flying to the counter.
     void coinReward(sp::Vec2 spot = kRewardSpot);
     /// The phase is over: `part` goes under "part", and a new scene builds that phase.

@@ -48,10 +48,7 @@ void CompletionPanel::buildDoneButton(ButtonHandler doneHandler) {
 }
 
 void CompletionPanel::buildBurst() {
-    m_burst =
-        m_layer->addChild(sp::ParticleSystem::create(m_layer->engine(), "p_scene_done.plist"), 50);
-    m_burst->setPosition({548, 320});
-    m_burst->stopSystem();
+    m_burst = m_layer->addParticles("p_scene_done.plist", {548, 320}, 50);
 }
 
 void CompletionPanel::showDoneButton() {

@@ -7,23 +7,15 @@
 namespace sugarplum {
 
 namespace {
-
 constexpr sp::Vec2 kCentre{548, 320};
-
-sp::ParticleSystem* addStopped(GameLayer& layer, const char* file) {
-    auto* effect = layer.addChild(sp::ParticleSystem::create(layer.engine(), file), 50);
-    effect->setPosition(kCentre);
-    return effect;
-}
-
 } // namespace
 
 void StepReward::build(GameLayer& layer, Options options) {
     m_coins.build(layer, {.platePosition = layer.coinPlatePosition(), .font = layer.coinFont()});
     if (options.coinParticles) {
-        addStopped(layer, "p_coin.plist");
+        layer.addParticles("p_coin.plist", kCentre, 50);
     }
-    m_sparkle = addStopped(layer, "p_done.plist");
+    m_sparkle = layer.addParticles("p_done.plist", kCentre, 50);
 }
 
 void StepReward::pay(sp::Vec2 spot) {

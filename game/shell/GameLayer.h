@@ -41,6 +41,12 @@ public:
     const std::string& coinFont() const { return m_coinFont; }
     void setInputLock(bool locked) { m_inputLock = locked; }
 
+    /// A sprite of `file` at `position`, added to `parent` (this layer by default) at `z`.
+    sp::Sprite* addSprite(const std::string& file, sp::Vec2 position, int z = 0,
+                          sp::Node* parent = nullptr);
+    /// A particle effect of `file`, stopped, at `position` on this layer at `z`.
+    sp::ParticleSystem* addParticles(const std::string& file, sp::Vec2 position, int z = 0);
+
 protected:
     /// Builds the scene's content; false fails the build.
     virtual bool build() = 0;
@@ -51,12 +57,6 @@ protected:
     /// A touch the platform will not finish (the game went to the background): by default it
     /// ends where it was last seen, so nothing is left held.
     virtual void onTouchCancelled(const sp::Touch& touch) { onTouchEnded(touch); }
-
-    /// A sprite of `file` at `position`, added to `parent` (this layer by default) at `z`.
-    sp::Sprite* addSprite(const std::string& file, sp::Vec2 position, int z = 0,
-                          sp::Node* parent = nullptr);
-    /// A particle effect of `file`, stopped, at `position` on this layer at `z`.
-    sp::ParticleSystem* addParticles(const std::string& file, sp::Vec2 position, int z = 0);
 
     // The frame members.
     bool m_backKeyGuard = false;

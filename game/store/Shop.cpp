@@ -25,8 +25,7 @@ void Shop::buildPanels(ShopDef def) {
 
 void Shop::buildDialog() {
     sp::Engine& engine = m_layer.engine();
-    m_dialog = m_layer.addChild(sp::Sprite::create(engine, "c_coin_bg.png"), 500);
-    m_dialog->setPosition(kCentre);
+    m_dialog = m_layer.addSprite("c_coin_bg.png", kCentre, 500);
     m_dialog->setVisible(false);
     m_priceLabel = m_dialog->addChild(
         sp::Label::create(engine, {"0", "f_MarkerFelt.ttf", 32, sp::Color::white()}), 1);
@@ -43,8 +42,7 @@ void Shop::buildDialog() {
 
 void Shop::buildStorePanel() {
     sp::Engine& engine = m_layer.engine();
-    m_storePanel = m_layer.addChild(sp::Sprite::create(engine, "c_store_bg.png"), 500);
-    m_storePanel->setPosition(kCentre);
+    m_storePanel = m_layer.addSprite("c_store_bg.png", kCentre, 500);
     m_storePanel->setVisible(false);
     for (const StoreButton& def : m_def.storeButtons) {
         const std::string name = "c_btn_store_" + std::to_string(def.number);
