@@ -7,10 +7,11 @@
 #include "runtime/Engine.h"
 #include "scene/ParticleSystem.h"
 #include "scene/Sprite.h"
-#include "services/Platform.h"
 #include "shell/SettingsKeys.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace sugarplum {
 
@@ -93,8 +94,7 @@ bool Play6::build() {
     buildCharacter();
     buildCupboard();
     m_shop.buildCounter();
-    m_sparkle = addChild(sp::ParticleSystem::create(engine(), "p_done.plist"), 50);
-    m_sparkle->stopSystem();
+    m_sparkle = addParticles("p_done.plist", kCentre, 50);
     m_completion.buildBurst();
     return true;
 }
@@ -225,25 +225,11 @@ void Play6::endOfTryOn() {
 }
 
 void Play6::sparking() {
-    const Category& category = kCategoryTable[m_selectedCategory];
-    if (*category.praiseLine == '\0') {
-        MyClass::Sparking(m_sparkle, 8);
-        return;
+    std::vector<std::string> lines = MyClass::randomPraise(8);
+    if (const char* own = kCategoryTable[m_selectedCategory].praiseLine; *own != '\0') {
+        lines.insert(lines.end(), {"m_nice_look.mp3", own});
     }
-    const std::string line = category.praiseLine;
-    m_sparkle->runAction(sequence(call([this, line] {
-                                      m_sparkle->resetSystem();
-                                      playEffect("m_sparking.mp3");
-                                      const int r = engine().platform().randomInt() % 10;
-                                      if (r < 8) {
-                                          playEffect("m_random_" + std::to_string(r + 1) + ".mp3");
-                                      } else if (r == 8) {
-                                          playEffect("m_nice_look.mp3");
-                                      } else {
-                                          playEffect(line);
-                                      }
-                                  }),
-                                  delay(1.0), call([this] { m_sparkle->stopSystem(); })));
+    MyClass::Sparking(m_sparkle, std::move(lines));
 }
 
 void Play6::MenuCloseCallback(sp::MenuButton* sender) {

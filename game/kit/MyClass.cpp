@@ -41,17 +41,31 @@ void MyClass::eyeOpenClose(sp::Sprite* eyes, const std::string& openImage,
 }
 
 void MyClass::Sparking(sp::ParticleSystem* sparkle, int n) {
+    Sparking(sparkle, randomPraise(n));
+}
+
+void MyClass::Sparking(sp::ParticleSystem* sparkle, std::vector<std::string> praiseLines) {
     sp::Engine& engine = sparkle->engine();
-    sparkle->runAction(sequence(call([sparkle, n, &engine] {
-                                    sparkle->resetSystem();
-                                    engine.audio().playEffect("m_sparking.mp3");
-                                    const int r = engine.platform().randomInt() % n;
-                                    if (r >= 0 && r <= 9) {
-                                        engine.audio().playEffect("m_random_" +
-                                                                  std::to_string(r + 1) + ".mp3");
-                                    }
-                                }),
-                                delay(1.0), call([sparkle] { sparkle->stopSystem(); })));
+    sparkle->runAction(sequence(
+        call([sparkle, lines = std::move(praiseLines), &engine] {
+            sparkle->resetSystem();
+            engine.audio().playEffect("m_sparking.mp3");
+            const std::string& line =
+                lines[static_cast<std::size_t>(engine.platform().randomInt()) % lines.size()];
+            if (!line.empty()) {
+                engine.audio().playEffect(line);
+            }
+        }),
+        delay(1.0), call([sparkle] { sparkle->stopSystem(); })));
+}
+
+std::vector<std::string> MyClass::randomPraise(int n) {
+    constexpr int kSharedLines = 10;
+    std::vector<std::string> lines;
+    for (int i = 1; i <= n; ++i) {
+        lines.push_back(i <= kSharedLines ? "m_random_" + std::to_string(i) + ".mp3" : "");
+    }
+    return lines;
 }
 
 void MyClass::levelComplete(sp::Node* panel, sp::ParticleSystem* burst) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace sp {
 class Label;
@@ -28,6 +29,11 @@ public:
                              const std::string& closedImage);
     /// A 1.0 s sparkle with "m_sparking.mp3" and a random praise line among the first `n`.
     static void Sparking(sp::ParticleSystem* sparkle, int n);
+    /// The same with a praise line picked at random from `praiseLines`; an empty one is
+    /// silent.
+    static void Sparking(sp::ParticleSystem* sparkle, std::vector<std::string> praiseLines);
+    /// The first `n` of the shared praise lines, "m_random_1.mp3" on (ten in all).
+    static std::vector<std::string> randomPraise(int n);
     /// The fanfare and burst now; 3.0 s later the panel drops to the centre with a 15-point
     /// overshoot (at rest 5.2 s after the call) and the level bookkeeping runs.
     static void levelComplete(sp::Node* panel, sp::ParticleSystem* burst);
