@@ -147,22 +147,13 @@ Transform SdlRenderer::toPixels(const Transform& world) const {
     return screen * world;
 }
 
-SDL_FRect SdlRenderer::storedPart(const Texture& texture) {
-    // As fractions of the whole picture, from its top-left corner.
-    const Rect r = storedRect(texture, {1, 1});
-    return {r.left(), 1 - r.top(), r.size.width, r.size.height};
-}
-
-SdlRenderer::Quad SdlRenderer::quadOf(const Transform& world, Size size, SDL_FRect part) const {
+SdlRenderer::Quad SdlRenderer::quadOf(const Transform& world, Rect part) const {
     const Transform m = toPixels(world);
-    // The image's top-left corner is the content rectangle's top-left, (0, height).
-    const Vec2 topLeft = m.apply({0, size.height});
-    const SDL_FPoint across{m.a * size.width, m.b * size.width};
-    const SDL_FPoint down{-m.c * size.height, -m.d * size.height};
-    return {{topLeft.x + part.x * across.x + part.y * down.x,
-             topLeft.y + part.x * across.y + part.y * down.y},
-            {across.x * part.w, across.y * part.w},
-            {down.x * part.h, down.y * part.h}};
+    // Drawn from its top-left corner, (left, top): y runs up here and down in pixels.
+    const Vec2 topLeft = m.apply({part.left(), part.top()});
+    return {{topLeft.x, topLeft.y},
+            {m.a * part.size.width, m.b * part.size.width},
+            {-m.c * part.size.height, -m.d * part.size.height}};
 }
 
 void SdlRenderer::drawQuad(SDL_Texture* texture, const SDL_Rect* source, const Quad& q, Color color,
@@ -249,7 +240,7 @@ void SdlRenderer::beginFrame() {
 }
 
 void SdlRenderer::drawPlaceholder(const Transform& world, Size size, std::uint8_t opacity) {
-    drawQuad(m_placeholder, nullptr, quadOf(world, size, {0, 0, 1, 1}), Color::white(), opacity,
+    drawQuad(m_placeholder, nullptr, quadOf(world, {{0, 0}, size}), Color::white(), opacity,
              SDL_BLENDMODE_BLEND);
 }
 
@@ -263,7 +254,7 @@ void SdlRenderer::drawTexture(const Texture& texture, const Transform& world, Si
     // A picture without transparency drawn at full opacity covers what is under it: a copy.
     const SDL_BlendMode blend =
         p.opaque && opacity == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
-    drawQuad(p.texture, nullptr, quadOf(world, size, storedPart(texture)), color, opacity, blend);
+    drawQuad(p.texture, nullptr, quadOf(world, storedRect(texture, size)), color, opacity, blend);
 }
 
 const SdlRenderer::Text* SdlRenderer::text(const std::string& fontPath, float size,
@@ -311,20 +302,20 @@ void SdlRenderer::drawLabel(const Label& label, const Transform& world) {
         drawPlaceholder(world, label.contentSize(), label.opacity());
         return;
     }
-    drawQuad(t->texture, nullptr, quadOf(world, label.contentSize(), {0, 0, 1, 1}), label.color(),
+    drawQuad(t->texture, nullptr, quadOf(world, {{0, 0}, label.contentSize()}), label.color(),
              label.opacity(), SDL_BLENDMODE_BLEND);
 }
 
 void SdlRenderer::drawParticles(const ParticleSystem& system, const Transform& world) {
     SDL_Texture* texture = m_dot;
-    SDL_FRect part{0, 0, 1, 1};
+    const Texture* stored = nullptr; // the picture whose stored part is drawn, if any
     if (const TexturePtr& t = system.texture()) {
         const Picture p = picture(*t);
         texture = p.texture;
         if (p.failed) {
             texture = m_placeholder;
         } else {
-            part = storedPart(*t);
+            stored = t.get();
             SDL_SetTextureScaleMode(texture, m_smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
         }
     }
@@ -347,7 +338,8 @@ void SdlRenderer::drawParticles(const ParticleSystem& system, const Transform& w
         const Transform local = world * Transform::translation(particle.position) *
                                 Transform::rotation(particle.rotation) *
                                 Transform::translation({-size / 2, -size / 2});
-        const Quad q = quadOf(local, {size, size}, part);
+        const Size square{size, size};
+        const Quad q = quadOf(local, stored ? storedRect(*stored, square) : Rect{{0, 0}, square});
         const int base = static_cast<int>(m_vertices.size());
         m_vertices.push_back({q.origin, c, {0, 0}});
         m_vertices.push_back({{q.origin.x + q.across.x, q.origin.y + q.across.y}, c, {1, 0}});

@@ -89,14 +89,12 @@ private:
     /// Nearest for a texture drawn at one texel a pixel, otherwise as the options say.
     void chooseSampling(SDL_Texture* texture, const Quad& quad);
     const Text* text(const std::string& fontPath, float size, const std::string& value);
-    /// Where a texture's stored part lies in the whole picture, as fractions of it (x, y from
-    /// its top-left corner).
-    static SDL_FRect storedPart(const Texture& texture);
     /// `world` to output pixels.
     Transform toPixels(const Transform& world) const;
-    /// The content rectangle (0, 0, size) through `world`, narrowed to the image fraction
-    /// `part` (x, y from the image's top-left, as fractions of the whole image).
-    Quad quadOf(const Transform& world, Size size, SDL_FRect part) const;
+    /// `part` of a node's content rectangle (in its own coordinates, y up) through `world`.
+    /// Taken in content units, not as fractions of the picture, so a picture drawn at its own
+    /// size stays exactly its size: one texel short, SDL's software renderer scales the copy.
+    Quad quadOf(const Transform& world, Rect part) const;
     void drawQuad(SDL_Texture* texture, const SDL_Rect* source, const Quad& quad, Color color,
                   std::uint8_t alpha, SDL_BlendMode blend);
     void drawPlaceholder(const Transform& world, Size size, std::uint8_t opacity);

@@ -41,6 +41,16 @@ TEST_F(SdlRendererTest, SpriteShowsItsColourInsideItsBoxOnly) {
     EXPECT_EQ(t.at(355, 200), kBlack);
 }
 
+TEST_F(SdlRendererTest, PictureDrawnAtItsSizeKeepsEveryRowAndColumn) {
+    // 220 rows: one over 220 is inexact in floats, and a copy a hair short of 220 rows lost one.
+    writePng(t.assetsDir() / "card.png", 150, 220, [](int, int) { return 0xffff0000u; });
+    add("card.png", {300, 300});
+    ASSERT_TRUE(t.shoot());
+    EXPECT_EQ(t.count(0, 0, 1096, 640, [](Rgb c) { return c == kRed; }), 150 * 220);
+    EXPECT_EQ(t.at(225, 190), kRed);
+    EXPECT_EQ(t.at(374, 409), kRed);
+}
+
 TEST_F(SdlRendererTest, DesignAreaStretchesToTheWholeOutputOnEachAxis) {
     add("red.png", {300, 200}); // 100 x 60: (250, 170)-(350, 230) in design points
     SDL_Surface* surface =
