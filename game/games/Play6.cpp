@@ -75,7 +75,6 @@ bool Play6::build() {
                  .storeButtons = {{1, {548, 440}, StoreButton::Action::RewardedVideo},
                                   {2, {548, 240}, StoreButton::Action::None, true},
                                   {3, {838, 580}, StoreButton::Action::Close}},
-                 .platePosition = m_coinPlatePosition,
                  .ownedFrom = 10,
                  .onPurchased = [this](int index) {
                      m_priceTags[index / kSoldPerCategory][index % kSoldPerCategory]->setVisible(

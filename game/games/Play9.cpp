@@ -43,7 +43,6 @@ bool Play9::build() {
                                   {3, {548, 210}, StoreButton::Action::Close},
                                   {4, {548, 80}, StoreButton::Action::None},
                                   {5, {838, 580}, StoreButton::Action::Close}},
-                 .platePosition = m_coinPlatePosition,
                  .ownedFrom = 11,
                  .onPurchased = [this](int index) { showSticker(index); }};
     for (int i = 0; i < kStickers; ++i) {

@@ -66,7 +66,8 @@ void Shop::start() {
 }
 
 void Shop::buildCounter() {
-    m_coins.build(m_layer, {.platePosition = m_def.platePosition});
+    m_coins.build(m_layer,
+                  {.platePosition = m_layer.coinPlatePosition(), .font = m_layer.coinFont()});
     m_shownBalance = m_coins.balance();
 }
 

@@ -39,7 +39,6 @@ struct StoreButton {
 struct ShopDef {
     std::vector<ShopItem> items;
     std::vector<StoreButton> storeButtons;
-    sp::Vec2 platePosition;
     /// The stored value from which an item counts as owned; below it, the item is for sale.
     int ownedFrom = 10;
     /// The scene's change on screen once item `index` is bought.
@@ -60,7 +59,8 @@ public:
     void buildPanels(ShopDef def);
     /// Reads who owns what and schedules `coinCollect` every 0.2 s on the layer.
     void start();
-    /// The coin (z 50), the counter plate (z 50) and its count label (z 55).
+    /// The coin (z 50), the counter plate (z 50) and its count label (z 55), where the layer
+    /// keeps its counter.
     void buildCounter();
 
     State state() const;
