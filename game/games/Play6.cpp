@@ -144,44 +144,39 @@ void Play6::buildCupboard() {
 }
 
 bool Play6::onTouchBegan(const sp::Touch& touch) {
+    if (m_inputLock) {
+        return true;
+    }
     const sp::Vec2 point = touch.location;
     for (int c = 0; c < kCategories; ++c) {
-        if (m_categoryRects[c].contains(point) && !m_shown[c] && !m_inputLock) {
+        if (m_categoryRects[c].contains(point) && c != m_selectedCategory) {
             chooseCategory(c);
         }
     }
-    if (m_shown[m_selectedCategory]) {
-        for (int j = 0; j < kItems; ++j) {
-            if (m_cupboardItems[m_selectedCategory][j]->boundingBox().contains(point) &&
-                !m_inputLock) {
-                touchItem(j);
-            }
+    if (m_selectedCategory == kNoCategory) {
+        return true;
+    }
+    for (int j = 0; j < kItems; ++j) {
+        if (m_cupboardItems[m_selectedCategory][j]->boundingBox().contains(point)) {
+            touchItem(j);
+            break;
         }
     }
     return true;
 }
 
 void Play6::chooseCategory(int category) {
-    m_inputLock = true;
     playEffect("m_select.mp3");
     m_selectedCategory = category;
     for (int c = 0; c < kCategories; ++c) {
-        m_shown[c] = false;
         for (sp::Sprite* item : m_cupboardItems[c]) {
-            item->setVisible(false);
+            item->setVisible(c == category);
         }
-        for (sp::Sprite* tag : m_priceTags[c]) {
-            tag->setVisible(false);
+        for (int k = 0; k < kSoldPerCategory; ++k) {
+            m_priceTags[c][k]->setVisible(c == category &&
+                                          !m_shop.isOwned(shopIndex(c, k + kFirstSold)));
         }
     }
-    m_shown[category] = true;
-    for (sp::Sprite* item : m_cupboardItems[category]) {
-        item->setVisible(true);
-    }
-    for (int k = 0; k < kSoldPerCategory; ++k) {
-        m_priceTags[category][k]->setVisible(!m_shop.isOwned(shopIndex(category, k + kFirstSold)));
-    }
-    m_inputLock = false;
 }
 
 bool Play6::isWearable(int item) const {
@@ -190,7 +185,6 @@ bool Play6::isWearable(int item) const {
 
 void Play6::touchItem(int item) {
     playEffect("m_select.mp3");
-    m_selectedItem = item;
     m_inputLock = true;
     if (isWearable(item)) {
         tryOn(item);

@@ -59,10 +59,10 @@ private:
     void MenuCloseCallback(sp::MenuButton* sender);
     void levelComplete(sp::MenuButton* sender);
 
-    int m_selectedCategory = 0;
-    std::array<bool, kCategories> m_shown{};
+    static constexpr int kNoCategory = -1;
+    /// The category whose items fill the cupboard; none until a button is touched.
+    int m_selectedCategory = kNoCategory;
     std::array<bool, kCategories> m_tried{};
-    int m_selectedItem = 0;
     std::array<int, kCategories> m_worn{};
 
     CompletionPanel m_completion;
