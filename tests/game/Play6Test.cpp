@@ -37,9 +37,7 @@ std::string worn(int c, int j) {
 /// The sprite of the outfit layer of category `c`: the one at the centre that is not flying.
 const Json& wornLayer(const Json& nodes, int c) {
     for (const Json& n : nodes.array()) {
-        const Json& image = n["image"];
-        if (std::holds_alternative<std::string>(image.value) &&
-            image.str().rfind(kWornPrefix[c], 0) == 0 && n["z"].num() != 2) {
+        if (sptest::imageStartsWith(n, kWornPrefix[c]) && n["z"].num() != 2) {
             return n;
         }
     }
@@ -49,7 +47,7 @@ const Json& wornLayer(const Json& nodes, int c) {
 const Json& flyingItem(const Json& nodes) {
     for (const Json& n : nodes.array()) {
         if (n["kind"].str() == "sprite" && n["z"].num() == 2 &&
-            n["image"].str().rfind("p6_btn_", 0) != 0) {
+            !sptest::imageStartsWith(n, "p6_btn_")) {
             return n;
         }
     }
@@ -68,9 +66,7 @@ const Json& doneButton(const Json& nodes) {
 int shownWithPrefix(const Json& nodes, const std::string& prefix) {
     int count = 0;
     for (const Json& n : nodes.array()) {
-        const Json& image = n["image"];
-        if (std::holds_alternative<std::string>(image.value) && image.str().rfind(prefix, 0) == 0 &&
-            n["shown"].boolean()) {
+        if (sptest::imageStartsWith(n, prefix) && n["shown"].boolean()) {
             ++count;
         }
     }

@@ -30,9 +30,7 @@ std::string at(sp::Vec2 p) {
 const Json& tagOf(const Json& nodes, int i) {
     const sp::Vec2 home = Play9::kHomes[i];
     for (const Json& n : nodes.array()) {
-        const Json& image = n["image"];
-        if (std::holds_alternative<std::string>(image.value) &&
-            image.str().rfind("s1_coin_", 0) == 0 && n["x"].num() == home.x &&
+        if (sptest::imageStartsWith(n, "s1_coin_") && n["x"].num() == home.x &&
             n["y"].num() == home.y + 30) {
             return n;
         }

@@ -131,6 +131,11 @@ const Json& nodeWithImage(const Json& nodes, const std::string& image) {
     throw std::runtime_error("no node shows " + image);
 }
 
+bool imageStartsWith(const Json& node, const std::string& prefix) {
+    const Json& image = node["image"];
+    return std::holds_alternative<std::string>(image.value) && image.str().rfind(prefix, 0) == 0;
+}
+
 std::vector<Json> labelsWithText(const Json& nodes, const std::string& text) {
     std::vector<Json> found;
     for (const Json& n : nodes.array()) {

@@ -62,6 +62,8 @@ GameRun runScene(std::unique_ptr<sp::Scene> (*factory)(sp::Engine&), const std::
 std::vector<Json> nodesWithImage(const Json& nodes, const std::string& image);
 /// The first node of a dump whose "image" is `image`; throws when there is none.
 const Json& nodeWithImage(const Json& nodes, const std::string& image);
+/// Whether the dumped `node` shows a picture whose file name begins with `prefix`.
+bool imageStartsWith(const Json& node, const std::string& prefix);
 /// Labels of a dump, by their text.
 std::vector<Json> labelsWithText(const Json& nodes, const std::string& text);
 
