@@ -36,31 +36,23 @@ std::string worn(int c, int j) {
 
 /// The sprite of the outfit layer of category `c`: the one at the centre that is not flying.
 const Json& wornLayer(const Json& nodes, int c) {
-    for (const Json& n : nodes.array()) {
-        if (sptest::imageStartsWith(n, kWornPrefix[c]) && n["z"].num() != 2) {
-            return n;
-        }
-    }
-    throw std::runtime_error(std::string("no worn layer ") + kWornPrefix[c]);
+    return sptest::firstNode(
+        nodes, std::string("worn layer ") + kWornPrefix[c], [c](const Json& n) {
+            return sptest::imageStartsWith(n, kWornPrefix[c]) && n["z"].num() != 2;
+        });
 }
 
 const Json& flyingItem(const Json& nodes) {
-    for (const Json& n : nodes.array()) {
-        if (n["kind"].str() == "sprite" && n["z"].num() == 2 &&
-            !sptest::imageStartsWith(n, "p6_btn_")) {
-            return n;
-        }
-    }
-    throw std::runtime_error("no flying item");
+    return sptest::firstNode(nodes, "flying item", [](const Json& n) {
+        return n["kind"].str() == "sprite" && n["z"].num() == 2 &&
+               !sptest::imageStartsWith(n, "p6_btn_");
+    });
 }
 
 const Json& doneButton(const Json& nodes) {
-    for (const Json& n : nodes.array()) {
-        if (n["kind"].str() == "button" && n["image"].str() == "c_btn_next.png") {
-            return n;
-        }
-    }
-    throw std::runtime_error("no done button");
+    return sptest::firstNode(nodes, "done button", [](const Json& n) {
+        return n["kind"].str() == "button" && n["image"].str() == "c_btn_next.png";
+    });
 }
 
 int shownWithPrefix(const Json& nodes, const std::string& prefix) {

@@ -29,13 +29,11 @@ std::string at(sp::Vec2 p) {
 /// The price tag over the silhouette of sticker `i`.
 const Json& tagOf(const Json& nodes, int i) {
     const sp::Vec2 home = Play9::kHomes[i];
-    for (const Json& n : nodes.array()) {
-        if (sptest::imageStartsWith(n, "s1_coin_") && n["x"].num() == home.x &&
-            n["y"].num() == home.y + 30) {
-            return n;
-        }
-    }
-    throw std::runtime_error("no price tag over sticker " + std::to_string(i));
+    return sptest::firstNode(nodes, "price tag over sticker " + std::to_string(i),
+                             [home](const Json& n) {
+                                 return sptest::imageStartsWith(n, "s1_coin_") &&
+                                        n["x"].num() == home.x && n["y"].num() == home.y + 30;
+                             });
 }
 
 void expectForSale(const Json& nodes, int i) {

@@ -79,21 +79,15 @@ std::vector<std::pair<std::string, int>> coinPreset(int coins) {
 }
 
 const Json& counter(const Json& nodes) {
-    for (const Json& n : nodes.array()) {
-        if (n["kind"].str() == "label" && n["font"].str() == kCounterFont) {
-            return n;
-        }
-    }
-    throw std::runtime_error("no coin counter");
+    return sptest::firstNode(nodes, "coin counter", [](const Json& n) {
+        return n["kind"].str() == "label" && n["font"].str() == kCounterFont;
+    });
 }
 
 const Json& priceLabel(const Json& nodes) {
-    for (const Json& n : nodes.array()) {
-        if (n["kind"].str() == "label" && n["font"].str() == "f_MarkerFelt.ttf") {
-            return n;
-        }
-    }
-    throw std::runtime_error("no price label");
+    return sptest::firstNode(nodes, "price label", [](const Json& n) {
+        return n["kind"].str() == "label" && n["font"].str() == "f_MarkerFelt.ttf";
+    });
 }
 
 bool shown(const Json& nodes, const std::string& image) {

@@ -122,13 +122,20 @@ std::vector<Json> nodesWithImage(const Json& nodes, const std::string& image) {
     return found;
 }
 
-const Json& nodeWithImage(const Json& nodes, const std::string& image) {
+const Json& firstNode(const Json& nodes, const std::string& what,
+                      const std::function<bool(const Json&)>& matches) {
     for (const Json& n : nodes.array()) {
-        if (std::holds_alternative<std::string>(n["image"].value) && n["image"].str() == image) {
+        if (matches(n)) {
             return n;
         }
     }
-    throw std::runtime_error("no node shows " + image);
+    throw std::runtime_error("no " + what);
+}
+
+const Json& nodeWithImage(const Json& nodes, const std::string& image) {
+    return firstNode(nodes, "node shows " + image, [&image](const Json& n) {
+        return std::holds_alternative<std::string>(n["image"].value) && n["image"].str() == image;
+    });
 }
 
 bool imageStartsWith(const Json& node, const std::string& prefix) {

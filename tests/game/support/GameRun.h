@@ -3,6 +3,7 @@
 #include "support/Json.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -58,6 +59,9 @@ GameRun runGame(const std::string& script, const GameRunOptions& options = {});
 GameRun runScene(std::unique_ptr<sp::Scene> (*factory)(sp::Engine&), const std::string& script,
                  GameRunOptions options = {});
 
+/// The first node of a dump that `matches`; throws "no " + `what` when there is none.
+const Json& firstNode(const Json& nodes, const std::string& what,
+                      const std::function<bool(const Json&)>& matches);
 /// Nodes of a dump whose "image" is `image`.
 std::vector<Json> nodesWithImage(const Json& nodes, const std::string& image);
 /// The first node of a dump whose "image" is `image`; throws when there is none.
