@@ -84,6 +84,11 @@ void Shop::setState(State state) {
     m_layer.setInputLock(state != State::Browsing);
 }
 
+void Shop::closePanel(sp::Sprite* panel) {
+    panel->setVisible(false);
+    setState(State::Browsing);
+}
+
 void Shop::offer(int index) {
     if (index < 0 || index >= itemCount()) {
         return;
@@ -102,8 +107,7 @@ void Shop::buyCoin(sp::MenuButton* sender) {
     m_layer.stopAllEffects();
     m_layer.playEffect("m_click.mp3");
     if (sender == m_cancel) {
-        m_dialog->setVisible(false);
-        setState(State::Browsing);
+        closePanel(m_dialog);
         return;
     }
     const ShopItem& bought = item(m_selected);
@@ -117,8 +121,7 @@ void Shop::buyCoin(sp::MenuButton* sender) {
     m_coins.change(-bought.price, bought.coinSpot);
     store.setInt(bought.key, bought.price);
     m_owned[m_selected] = store.getInt(bought.key, 0);
-    m_dialog->setVisible(false);
-    setState(State::Browsing);
+    closePanel(m_dialog);
     if (m_def.onPurchased) {
         m_def.onPurchased(m_selected);
     }
@@ -146,8 +149,7 @@ void Shop::playMiniStore(sp::MenuButton* sender) {
         m_layer.engine().director().pushScene(Reward_Video::createScene(m_layer.engine()));
         break;
     case StoreButton::Action::Close:
-        m_storePanel->setVisible(false);
-        setState(State::Browsing);
+        closePanel(m_storePanel);
         break;
     case StoreButton::Action::None:
         break;

@@ -89,6 +89,8 @@ private:
     void buildStorePanel();
     const StoreButton* storeButtonOf(const sp::MenuButton* sender) const;
     void setState(State state);
+    /// The dialog or the store panel is put away: the scene is browsed again.
+    void closePanel(sp::Sprite* panel);
 
     GameLayer& m_layer;
     ShopDef m_def;
