@@ -5,6 +5,7 @@
 #include "scene/Sprite.h"
 #include "sdl/SdlRenderer.h"
 
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -49,6 +50,36 @@ TEST_F(SdlRendererTest, PictureDrawnAtItsSizeKeepsEveryRowAndColumn) {
     EXPECT_EQ(t.count(0, 0, 1096, 640, [](Rgb c) { return c == kRed; }), 150 * 220);
     EXPECT_EQ(t.at(225, 190), kRed);
     EXPECT_EQ(t.at(374, 409), kRed);
+}
+
+TEST_F(SdlRendererTest, PictureWithoutAlphaShowsEveryPixelAsStored) {
+    // Rows of an opaque picture are converted in bands; 46 rows end in a part band.
+    auto colour = [](int x, int y) {
+        return static_cast<std::uint32_t>(0xff000000u | (x * 3) << 16 | (y * 5) << 8 | (x + y));
+    };
+    const std::filesystem::path rgba = t.assetsDir() / "rgba.png";
+    writePng(rgba, 70, 46, colour);
+    SDL_Surface* loaded = IMG_Load(rgba.c_str());
+    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB24, 0);
+    IMG_SavePNG(rgb, (t.assetsDir() / "rgb.png").c_str());
+    SDL_FreeSurface(rgb);
+    SDL_FreeSurface(loaded);
+    SDL_Surface* reloaded = IMG_Load((t.assetsDir() / "rgb.png").c_str());
+    ASSERT_NE(reloaded, nullptr);
+    EXPECT_FALSE(SDL_ISPIXELFORMAT_ALPHA(reloaded->format->format));
+    SDL_FreeSurface(reloaded);
+    add("rgb.png", {300, 300}); // image pixels from (265, 323) down, in design points
+    ASSERT_TRUE(t.shoot());
+    int differing = 0;
+    for (int y = 0; y < 46; ++y) {
+        for (int x = 0; x < 70; ++x) {
+            const std::uint32_t c = colour(x, y);
+            const Rgb want{static_cast<int>(c >> 16 & 0xff), static_cast<int>(c >> 8 & 0xff),
+                           static_cast<int>(c & 0xff)};
+            differing += t.at(265.5f + x, 322.5f - y) == want ? 0 : 1;
+        }
+    }
+    EXPECT_EQ(differing, 0);
 }
 
 TEST_F(SdlRendererTest, DesignAreaStretchesToTheWholeOutputOnEachAxis) {
