@@ -3,6 +3,7 @@
 #include "action/Action.h"
 #include "scene/Node.h"
 #include "scene/Scene.h"
+#include "services/AudioEngine.h"
 #include "services/Platform.h"
 
 namespace sp {
@@ -55,6 +56,7 @@ void Engine::clearGraveyard() {
     }
     if (releasedScene) {
         m_textures.releaseUnused();
+        m_services.audio.releaseIdle();
     }
 }
 

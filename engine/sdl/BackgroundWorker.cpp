@@ -1,5 +1,7 @@
 #include "sdl/BackgroundWorker.h"
 
+#include <SDL_thread.h>
+
 namespace sp::sdl {
 
 BackgroundWorker::BackgroundWorker() : m_thread([this] { run(); }) {}
@@ -49,6 +51,10 @@ void BackgroundWorker::run() {
     }
     m_busy = false;
     m_idle.notify_all();
+    lock.unlock();
+    // What SDL keeps for this thread (a failed decode's error text) goes with it; SDL frees it
+    // by itself only for threads it started.
+    SDL_TLSCleanup();
 }
 
 } // namespace sp::sdl

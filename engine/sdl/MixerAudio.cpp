@@ -1,6 +1,6 @@
 #include "sdl/MixerAudio.h"
 
-#include "base/Log.h"
+#include "sdl/BackgroundWorker.h"
 #include "services/AssetResolver.h"
 
 #include <SDL.h>
@@ -27,12 +27,16 @@ MixerAudio::MixerAudio(const AssetResolver& assets, Logger& log) : m_assets(asse
     }
     m_open = true;
     Mix_AllocateChannels(kChannels);
+    m_decoder = std::make_unique<BackgroundWorker>();
 }
 
 MixerAudio::~MixerAudio() {
     if (!m_open) {
         return;
     }
+    // The decode under way may still start its plays; nothing touches the mixer after this.
+    m_decoder.reset();
+    writeNotes();
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
     for (auto& [file, c] : m_chunks) {
@@ -54,56 +58,138 @@ void MixerAudio::reportOnce(const std::string& file, const std::string& why) {
     }
 }
 
-Mix_Chunk* MixerAudio::chunk(const std::string& file) {
-    if (auto it = m_chunks.find(file); it != m_chunks.end()) {
-        return it->second;
+void MixerAudio::writeNotes() {
+    std::vector<Note> notes;
+    {
+        std::lock_guard lock(m_mutex);
+        notes.swap(m_notes);
     }
-    Mix_Chunk* c = nullptr;
-    if (auto path = m_assets.resolve(file)) {
-        c = Mix_LoadWAV(path->c_str());
-        if (!c) {
-            reportOnce(file, Mix_GetError());
+    for (const Note& note : notes) {
+        if (note.priority == LogPriority::Error) {
+            reportOnce(note.file, note.text);
+        } else {
+            m_log.log(note.priority, "audio", note.text);
         }
-    } else {
-        reportOnce(file, "not in the assets directory");
     }
-    // A failure is kept too, so a missing file is not looked for at every play.
-    m_chunks.emplace(file, c);
-    return c;
+}
+
+bool MixerAudio::start(Mix_Chunk* chunk, const Play& play) {
+    const int channel = Mix_PlayChannel(-1, chunk, play.loop ? -1 : 0);
+    if (channel < 0) {
+        return false;
+    }
+    Mix_Volume(channel,
+               static_cast<int>(std::lround(std::clamp(play.gain, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    // Pan -1 (left) to 1 (right); the centre leaves both sides at full volume.
+    const float p = std::clamp(play.pan, -1.0f, 1.0f);
+    const auto left = static_cast<Uint8>(std::lround(255 * std::min(1.0f, 1.0f - p)));
+    const auto right = static_cast<Uint8>(std::lround(255 * std::min(1.0f, 1.0f + p)));
+    Mix_SetPanning(channel, left, right);
+    return true;
+}
+
+void MixerAudio::decode(const std::string& file, const std::string& path) {
+    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+    // SDL keeps its error per thread: this is the decode's own.
+    const std::string error = chunk ? std::string() : Mix_GetError();
+    std::lock_guard lock(m_mutex);
+    const auto waiting = m_waiting.extract(file);
+    m_chunks.emplace(file, chunk);
+    if (!chunk) {
+        m_notes.push_back({LogPriority::Error, file, error});
+        return;
+    }
+    if (waiting.empty()) {
+        return;
+    }
+    for (const Play& play : waiting.mapped()) {
+        if (!start(chunk, play)) {
+            m_notes.push_back({LogPriority::Debug, file, "no free channel for " + file});
+        }
+    }
 }
 
 void MixerAudio::playEffect(const std::string& file, bool loop, float, float pan, float gain) {
     if (!m_open) {
         return;
     }
-    Mix_Chunk* c = chunk(file);
-    if (!c) {
+    writeNotes();
+    const Play play{loop, pan, gain};
+    std::unique_lock lock(m_mutex);
+    if (auto it = m_chunks.find(file); it != m_chunks.end()) {
+        const bool noChannel = it->second && !start(it->second, play);
+        lock.unlock();
+        if (noChannel) {
+            m_log.log(LogPriority::Debug, "audio", "no free channel for " + file);
+        }
         return;
     }
-    const int channel = Mix_PlayChannel(-1, c, loop ? -1 : 0);
-    if (channel < 0) {
-        m_log.log(LogPriority::Debug, "audio", "no free channel for " + file);
+    if (auto it = m_waiting.find(file); it != m_waiting.end()) {
+        it->second.push_back(play);
         return;
     }
-    Mix_Volume(channel,
-               static_cast<int>(std::lround(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
-    // Pan -1 (left) to 1 (right); the centre leaves both sides at full volume.
-    const float p = std::clamp(pan, -1.0f, 1.0f);
-    const auto left = static_cast<Uint8>(std::lround(255 * std::min(1.0f, 1.0f - p)));
-    const auto right = static_cast<Uint8>(std::lround(255 * std::min(1.0f, 1.0f + p)));
-    Mix_SetPanning(channel, left, right);
+    lock.unlock();
+    auto path = m_assets.resolve(file);
+    lock.lock();
+    if (!path) {
+        // Kept as a failure, so a bad name is not looked up at every play.
+        m_chunks.emplace(file, nullptr);
+        lock.unlock();
+        reportOnce(file, "not in the assets directory");
+        return;
+    }
+    m_waiting[file].push_back(play);
+    lock.unlock();
+    m_decoder->post([this, file, path = std::move(*path)] { decode(file, path); });
 }
 
 void MixerAudio::stopAllEffects() {
-    if (m_open) {
-        Mix_HaltChannel(-1);
+    if (!m_open) {
+        return;
     }
+    writeNotes();
+    std::lock_guard lock(m_mutex);
+    // A looped sound stopped before its decode ends must not start after it.
+    for (auto& [file, plays] : m_waiting) {
+        plays.clear();
+    }
+    Mix_HaltChannel(-1);
+}
+
+void MixerAudio::releaseIdle() {
+    if (!m_open) {
+        return;
+    }
+    writeNotes();
+    std::lock_guard lock(m_mutex);
+    // No play starts meanwhile: every start holds the lock.
+    std::vector<Mix_Chunk*> playing;
+    for (int channel = 0; channel < kChannels; ++channel) {
+        if (Mix_Playing(channel)) {
+            playing.push_back(Mix_GetChunk(channel));
+        }
+    }
+    std::erase_if(m_chunks, [&playing](const auto& entry) {
+        Mix_Chunk* c = entry.second;
+        if (!c || std::find(playing.begin(), playing.end(), c) != playing.end()) {
+            return false;
+        }
+        Mix_FreeChunk(c);
+        return true;
+    });
+}
+
+bool MixerAudio::holdsDecoded(const std::string& file) const {
+    std::lock_guard lock(m_mutex);
+    const auto it = m_chunks.find(file);
+    return it != m_chunks.end() && it->second;
 }
 
 void MixerAudio::playBackgroundMusic(const std::string& file, bool loop) {
     if (!m_open) {
         return;
     }
+    writeNotes();
     Mix_HaltMusic();
     if (m_music) {
         Mix_FreeMusic(m_music);

@@ -1,30 +1,37 @@
 #pragma once
 
+#include "base/Log.h"
 #include "services/AudioEngine.h"
 
+#include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 struct Mix_Chunk;
 typedef struct _Mix_Music Mix_Music;
 
 namespace sp {
 class AssetResolver;
-class Logger;
 } // namespace sp
 
 namespace sp::sdl {
 
+class BackgroundWorker;
+
 /// Effects and music through SDL_mixer. Effects share enough channels that a voice line, a
-/// click and a looped sound play together; each effect file is decoded once and kept. Without
-/// an audio device the game runs silent, with one warning.
+/// click and a looped sound play together. An effect is decoded on a background thread at its
+/// first play and starts once decoded, a frame or two later; it is kept until a scene is
+/// released while it is silent. Without an audio device the game runs silent, with one warning.
 class MixerAudio final : public AudioEngine {
 public:
     static constexpr int kChannels = 16;
 
     /// `assets` and `log` must outlive the audio engine. Opens the audio device.
     MixerAudio(const AssetResolver& assets, Logger& log);
+    /// Waits for the decode under way; decodes not yet started are dropped.
     ~MixerAudio() override;
     MixerAudio(const MixerAudio&) = delete;
     MixerAudio& operator=(const MixerAudio&) = delete;
@@ -34,20 +41,54 @@ public:
     /// SDL_mixer cannot change pitch; `pitch` is ignored.
     void playEffect(const std::string& file, bool loop, float pitch, float pan,
                     float gain) override;
+    /// Also forgets the plays still waiting for their decode.
     void stopAllEffects() override;
     void playBackgroundMusic(const std::string& file, bool loop) override;
     void stopBackgroundMusic() override;
+    void releaseIdle() override;
+
+    /// The thread that decodes effects, none without a device: tests drain it, or hold it busy
+    /// to see what happens while a decode waits.
+    BackgroundWorker* decoder() { return m_decoder.get(); }
+    /// Whether `file` is held decoded.
+    bool holdsDecoded(const std::string& file) const;
 
 private:
-    Mix_Chunk* chunk(const std::string& file);
+    struct Play {
+        bool loop;
+        float pan;
+        float gain;
+    };
+    /// A line for the log that the decoding thread found; the log is the main thread's.
+    struct Note {
+        LogPriority priority;
+        std::string file;
+        std::string text;
+    };
+
+    /// Runs on the decoding thread.
+    void decode(const std::string& file, const std::string& path);
+    /// With `m_mutex` held; false when every channel is busy.
+    bool start(Mix_Chunk* chunk, const Play& play);
+    /// Logs what the decoding thread noted.
+    void writeNotes();
     void reportOnce(const std::string& file, const std::string& why);
 
     const AssetResolver& m_assets;
     Logger& m_log;
     bool m_open = false;
-    std::unordered_map<std::string, Mix_Chunk*> m_chunks;
     Mix_Music* m_music = nullptr;
     std::set<std::string> m_reported;
+
+    // Shared with the decoding thread; SDL_mixer's channels are changed only under it too.
+    mutable std::mutex m_mutex;
+    /// Decoded effects; null for a file that cannot be decoded, so it is not tried at every play.
+    std::unordered_map<std::string, Mix_Chunk*> m_chunks;
+    /// Effects being decoded, with the plays asked for meanwhile.
+    std::unordered_map<std::string, std::vector<Play>> m_waiting;
+    std::vector<Note> m_notes;
+
+    std::unique_ptr<BackgroundWorker> m_decoder;
 };
 
 } // namespace sp::sdl

@@ -149,6 +149,10 @@ public:
         m_played.stopBackgroundMusic();
         m_reported.stopBackgroundMusic();
     }
+    void releaseIdle() override {
+        m_played.releaseIdle();
+        m_reported.releaseIdle();
+    }
 
 private:
     AudioEngine& m_played;

@@ -16,6 +16,9 @@ public:
     virtual void stopAllEffects() = 0;
     virtual void playBackgroundMusic(const std::string& file, bool loop = true) = 0;
     virtual void stopBackgroundMusic() = 0;
+    /// A scene was released: what the engine keeps of effects not playing now may go, to be
+    /// loaded again at their next play.
+    virtual void releaseIdle() {}
 };
 
 } // namespace sp

@@ -1,3 +1,5 @@
+#include "EnvVar.h"
+
 #include "sdl/FixedStep.h"
 #include "sdl/UserDataPath.h"
 #include "sdl/WindowPlatform.h"
@@ -10,6 +12,8 @@
 
 namespace sp::sdl {
 namespace {
+
+using sdltest::EnvVar;
 
 TEST(WindowPlatformTest, StoreAppLinksOpenAsTheStoresWebPage) {
     EXPECT_EQ(WindowPlatform::desktopUrl("market://details?id=com.example.game"),
@@ -43,22 +47,6 @@ TEST(WindowPlatformTest, DebugLinesReachTheTerminalOnlyWhenAskedFor) {
     EXPECT_EQ(printed(LogPriority::Debug),
               "sugarplum debug [platform] message: cacheSlot3\nsugarplum info [render] drawing\n");
 }
-
-/// Sets an environment variable for one scope.
-class EnvVar {
-public:
-    EnvVar(const char* name, const char* value) : m_name(name) {
-        if (const char* old = std::getenv(name)) {
-            m_old = old;
-        }
-        value ? setenv(name, value, 1) : unsetenv(name);
-    }
-    ~EnvVar() { m_old ? setenv(m_name, m_old->c_str(), 1) : unsetenv(m_name); }
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
 
 TEST(UserDataPathTest, StoreLivesInTheUsersDataDirectory) {
     EnvVar home("HOME", "/home/kid");
