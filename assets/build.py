@@ -22,6 +22,7 @@ import subprocess
 import sys
 import tempfile
 import xml.etree.ElementTree as ET
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 STAMP_FILE = ".asset-stamps.json"
@@ -219,12 +220,19 @@ def png_size(path):
     return struct.unpack(">II", head[16:24])
 
 
-def visible_bounds(png, size, source):
+def rgba_pixels(png, size, source):
+    """The picture's pixels, four bytes (red, green, blue, alpha) each, row by row from the top."""
+    w, h = size
+    pixels = run(["convert", png, "-depth", "8", "rgba:-"], source)
+    if len(pixels) != 4 * w * h:
+        raise BuildError(f"{source}: expected {4 * w * h} bytes of pixels, got {len(pixels)}")
+    return pixels
+
+
+def visible_bounds(pixels, size):
     """(left, top, right, bottom) around the pixels that are not fully transparent; None if none is."""
     w, h = size
-    alpha = run(["convert", png, "-alpha", "extract", "-depth", "8", "gray:-"], source)
-    if len(alpha) != w * h:
-        raise BuildError(f"{source}: expected {w * h} alpha values, got {len(alpha)}")
+    alpha = pixels[3::4]
     left, top, right, bottom = w, None, 0, 0
     for y in range(h):
         row = alpha[y * w : (y + 1) * w]
@@ -238,18 +246,58 @@ def visible_bounds(png, size, source):
     return None if top is None else (left, top, right, bottom)
 
 
+def one_colour(pixels, size, box):
+    """The RGBA value every pixel inside `box` has, or None when they differ."""
+    w = size[0]
+    left, top, right, bottom = box
+    first = pixels[4 * (top * w + left) : 4 * (top * w + left) + 4]
+    row = first * (right - left)
+    for y in range(top, bottom):
+        if pixels[4 * (y * w + left) : 4 * (y * w + right)] != row:
+            return None
+    return first
+
+
+def write_one_pixel_png(path, rgba):
+    """A 1 x 1 RGBA PNG of the colour `rgba` (four bytes)."""
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 1, 1, 8, 6, 0, 0, 0))
+                + chunk(b"IDAT", zlib.compress(b"\0" + rgba)) + chunk(b"IEND", b""))
+
+
 # Written with the "sub" filter at zlib level 1: such a PNG decodes two to five times faster
 # than one compressed harder, which is what a scene's build waits for; sizes stay alike.
 FAST_PNG = ["-define", "png:compression-filter=1", "-define", "png:compression-level=1"]
 
 
+def store_one_colour(pixels, size, box, out):
+    """Writes `out` as one pixel when everything inside `box` is one colour; returns its manifest
+    entry then ([] for a picture that is one pixel anyway), otherwise None."""
+    colour = one_colour(pixels, size, box)
+    if colour is None:
+        return None
+    write_one_pixel_png(out, colour)
+    w, h = size
+    left, top, right, bottom = box
+    return [] if (w, h) == (1, 1) else [w, h, left, top, right - left, bottom - top]
+
+
 def trim(png, size, source, work):
     """Crops a rendered picture to its visible part and writes it for fast decoding; returns its
-    manifest entry (full width and height, left and top of the part kept), or None when nothing
-    was cut. One transparent pixel is kept around the part, so a smoothed edge blends with what
-    the whole picture has there."""
+    manifest entry (full width and height, left and top of the part kept, and the part's width
+    and height when one pixel stands for it), or None when nothing was cut. One transparent
+    pixel is kept around the part, so a smoothed edge blends with what the whole picture has
+    there. A visible part of one colour is stored as one pixel of it: the engine fills the part
+    with that colour, with no margin to blend."""
     w, h = size
-    box = visible_bounds(png, size, source)
+    pixels = rgba_pixels(png, size, source)
+    box = visible_bounds(pixels, size)
+    entry = None if box is None else store_one_colour(pixels, size, box, png)
+    if entry is not None:
+        return entry or None
     if box is None:
         left, top, right, bottom = 0, 0, 1, 1  # nothing visible: one transparent pixel stands for it
     else:
@@ -279,7 +327,12 @@ def render(svg_text, size, out, source, work, see_through=False):
         shutil.copyfile(png, out)
         return entry
     if out.endswith(".jpg"):
-        run(["convert", png, "-background", "white", "-flatten", "-quality", "92", "jpg:" + out], source)
+        flat = os.path.join(work, "flat.png")
+        run(["convert", png, "-background", "white", "-flatten", "PNG24:" + flat], source)
+        entry = store_one_colour(rgba_pixels(flat, size, source), size, (0, 0) + size, out)
+        if entry is not None:
+            return entry or None  # PNG data under the .jpg name, as for a see-through one
+        run(["convert", flat, "-quality", "92", "jpg:" + out], source)
         return None
     return trim(png, size, source, work)
 
@@ -802,7 +855,8 @@ def write_atomically(path, write):
 def write_trim_manifest(path, trims):
     def write(f):
         f.write("# Pictures stored trimmed to their visible part: name, full width and height, left and\n"
-                "# top of the stored part in pixels from the full picture's top-left corner.\n")
+                "# top of the stored part in pixels from the full picture's top-left corner; for a part\n"
+                "# of one colour stored as one pixel, the width and height that pixel covers.\n")
         for name in sorted(n for n, t in trims.items() if t):
             f.write(f"{name} {' '.join(str(v) for v in trims[name])}\n")
 

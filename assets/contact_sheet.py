@@ -37,13 +37,14 @@ def picture_size(path):
 
 
 def read_trims(assets):
-    """Pictures stored trimmed (trim.txt): name -> (full width, full height, left, top)."""
+    """Pictures stored trimmed (trim.txt): name -> (full width, full height, left, top, and the
+    stored part's width and height when one pixel stands for it)."""
     trims = {}
     try:
         with open(os.path.join(assets, "trim.txt"), encoding="utf-8") as f:
             for line in f:
                 parts = line.split()
-                if len(parts) == 5 and not line.startswith("#"):
+                if len(parts) in (5, 7) and not line.startswith("#"):
                     trims[parts[0]] = tuple(int(v) for v in parts[1:])
     except OSError:
         pass
@@ -78,8 +79,10 @@ def main():
                 return name, None, None
             at = "+0+0"
             if name in trims:
-                w, h, left, top = trims[name]
+                w, h, left, top, *stretched = trims[name]
                 size, at = (w, h), f"+{left}+{top}"
+                if stretched:
+                    at = f"{stretched[0]}x{stretched[1]}!{at}"
             cmd = ["convert", "-size", f"{size[0]}x{size[1]}", "tile:pattern:checkerboard", path,
                    "-geometry", at, "-composite", out]
             ok = subprocess.run(cmd, capture_output=True).returncode == 0
