@@ -17,7 +17,8 @@ struct Texture {
     Size size;
     /// The part of the picture that is stored and drawn, in pixels from the whole picture's
     /// top-left corner; the rest of it is transparent. The whole picture unless the assets store
-    /// it trimmed.
+    /// it trimmed. The stored pixels are stretched over `storedSize` (a part of one colour is
+    /// stored as one pixel).
     Vec2 storedOffset;
     Size storedSize;
     std::shared_ptr<ImageData> pixels;

@@ -44,8 +44,11 @@ void TextureCache::placeTrimmed(Texture& texture) {
     if (!trim) {
         return;
     }
-    const Size stored = texture.storedSize;
-    if (trim->offset.x + stored.width > trim->fullSize.width ||
+    // A part of one colour is stored as one pixel, stretched over the part the manifest names.
+    const Size file = texture.storedSize;
+    const Size stored = trim->storedSize.value_or(file);
+    const bool stretchable = file == stored || (file.width == 1 && file.height == 1);
+    if (!stretchable || trim->offset.x + stored.width > trim->fullSize.width ||
         trim->offset.y + stored.height > trim->fullSize.height) {
         // A manifest older than the picture: showing it whole is the safe guess.
         m_log.log(LogPriority::Error, "assets",
@@ -55,6 +58,7 @@ void TextureCache::placeTrimmed(Texture& texture) {
     }
     texture.size = trim->fullSize;
     texture.storedOffset = trim->offset;
+    texture.storedSize = stored;
 }
 
 void TextureCache::releaseUnused() {

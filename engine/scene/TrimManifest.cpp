@@ -17,17 +17,34 @@ TrimManifest TrimManifest::read(const std::string& path, Logger& log) {
         }
         std::istringstream fields(line);
         std::string name, extra;
-        long w = 0, h = 0, left = -1, top = -1;
+        long w = 0, h = 0, left = -1, top = -1, storedW = 0, storedH = 0;
         fields >> name >> w >> h >> left >> top;
-        if (!fields || (fields >> extra) || w <= 0 || h <= 0 || left < 0 || top < 0 || left >= w ||
-            top >= h) {
+        bool ok = !fields.fail();
+        const bool stretched = ok && (fields >> storedW);
+        if (stretched) {
+            ok = (fields >> storedH) && storedW > 0 && storedH > 0 && left + storedW <= w &&
+                 top + storedH <= h;
+        } else {
+            ok = ok && fields.eof(); // nothing after `top`
+        }
+        fields.clear();
+        ok = ok && !(fields >> extra) && w > 0 && h > 0 && left >= 0 && top >= 0 && left < w &&
+             top < h;
+        if (!ok) {
             log.log(LogPriority::Error, "assets",
                     std::string(kFileName) + ":" + std::to_string(number) +
-                        ": expected 'name full-width full-height left top', got '" + line + "'");
+                        ": expected 'name full-width full-height left top [stored-width "
+                        "stored-height]', got '" +
+                        line + "'");
             continue;
         }
-        manifest.m_entries[name] = {{static_cast<float>(w), static_cast<float>(h)},
-                                    {static_cast<float>(left), static_cast<float>(top)}};
+        Entry entry{{static_cast<float>(w), static_cast<float>(h)},
+                    {static_cast<float>(left), static_cast<float>(top)},
+                    std::nullopt};
+        if (stretched) {
+            entry.storedSize = Size{static_cast<float>(storedW), static_cast<float>(storedH)};
+        }
+        manifest.m_entries[name] = entry;
     }
     return manifest;
 }

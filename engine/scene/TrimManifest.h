@@ -3,6 +3,7 @@
 #include "base/Size.h"
 #include "base/Vec2.h"
 
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -18,12 +19,16 @@ public:
         Size fullSize;
         /// The stored part's top-left corner, in pixels from the full picture's top-left corner.
         Vec2 offset;
+        /// The part the stored pixels are stretched over, for a part of one colour stored as
+        /// one pixel; otherwise unset (the stored part is the file's own size).
+        std::optional<Size> storedSize;
     };
 
     static constexpr const char* kFileName = "trim.txt";
 
-    /// Reads `path`; a missing file means nothing is trimmed. A malformed line is logged with
-    /// its number and skipped, so its picture counts as stored whole.
+    /// Reads `path`; a missing file means nothing is trimmed. A line is `name full-width
+    /// full-height left top`, optionally followed by `stored-width stored-height`; a malformed
+    /// one is logged with its number and skipped, so its picture counts as stored whole.
     static TrimManifest read(const std::string& path, Logger& log);
 
     /// The entry of `picture`, or null when it is stored whole.

@@ -57,6 +57,17 @@ SDL_Texture* pictureTexture(SDL_Renderer* renderer, SDL_Surface* decoded, bool& 
     return texture;
 }
 
+std::optional<SDL_Color> onePixelColour(SDL_Surface* decoded) {
+    std::uint32_t argb = 0;
+    if (decoded->w != 1 || decoded->h != 1 ||
+        SDL_ConvertPixels(1, 1, decoded->format->format, decoded->pixels, decoded->pitch,
+                          SDL_PIXELFORMAT_ARGB8888, &argb, 4) != 0) {
+        return std::nullopt;
+    }
+    return SDL_Color{static_cast<Uint8>(argb >> 16), static_cast<Uint8>(argb >> 8),
+                     static_cast<Uint8>(argb), static_cast<Uint8>(argb >> 24)};
+}
+
 std::optional<LoadedImage> SdlImageLoader::load(const std::string& path) {
     SDL_Surface* surface = IMG_Load(path.c_str());
     bool opaque = false;
@@ -68,8 +79,9 @@ std::optional<LoadedImage> SdlImageLoader::load(const std::string& path) {
         return ImageHeaderLoader().load(path);
     }
     const Size size{static_cast<float>(surface->w), static_cast<float>(surface->h)};
+    const std::optional<SDL_Color> colour = onePixelColour(surface);
     SDL_FreeSurface(surface);
-    return LoadedImage{size, std::make_shared<SdlPicture>(m_renderer, texture, opaque)};
+    return LoadedImage{size, std::make_shared<SdlPicture>(m_renderer, texture, opaque, colour)};
 }
 
 } // namespace sp::sdl

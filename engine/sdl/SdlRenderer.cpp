@@ -115,6 +115,7 @@ SdlRenderer::Picture SdlRenderer::decode(const std::string& name) {
         return p;
     }
     p.texture = pictureTexture(m_renderer, loaded, p.opaque);
+    p.colour = onePixelColour(loaded);
     SDL_FreeSurface(loaded);
     if (!p.texture) {
         m_log.log(LogPriority::Error, "render",
@@ -126,11 +127,11 @@ SdlRenderer::Picture SdlRenderer::decode(const std::string& name) {
 
 SdlRenderer::Picture SdlRenderer::picture(const Texture& texture) {
     if (texture.placeholder) {
-        return {nullptr, true, false};
+        return {nullptr, true, false, std::nullopt};
     }
     if (const auto* decoded = dynamic_cast<const SdlPicture*>(texture.pixels.get());
         decoded && decoded->renderer() == m_renderer) {
-        return {decoded->texture(), false, decoded->opaque()};
+        return {decoded->texture(), false, decoded->opaque(), decoded->colour()};
     }
     auto it = m_pictures.find(texture.name);
     if (it == m_pictures.end()) {
@@ -251,10 +252,34 @@ void SdlRenderer::drawTexture(const Texture& texture, const Transform& world, Si
         drawPlaceholder(world, size, opacity);
         return;
     }
+    const Quad quad = quadOf(world, storedRect(texture, size));
+    if (p.colour && fillUpright(quad, *p.colour, color, opacity)) {
+        return;
+    }
     // A picture without transparency drawn at full opacity covers what is under it: a copy.
     const SDL_BlendMode blend =
         p.opaque && opacity == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
-    drawQuad(p.texture, nullptr, quadOf(world, storedRect(texture, size)), color, opacity, blend);
+    drawQuad(p.texture, nullptr, quad, color, opacity, blend);
+}
+
+bool SdlRenderer::fillUpright(const Quad& q, SDL_Color colour, Color tint, std::uint8_t opacity) {
+    if (q.across.y != 0 || q.down.x != 0) {
+        return false;
+    }
+    // Modulated as a texture's colour and alpha are, so the fill matches the copy it replaces.
+    auto mod = [](int a, int b) { return static_cast<Uint8>(a * b / 255); };
+    const Uint8 alpha = mod(colour.a, opacity);
+    if (alpha == 0 || q.across.x == 0 || q.down.y == 0) {
+        return true;
+    }
+    const SDL_FRect rect{std::min(q.origin.x, q.origin.x + q.across.x),
+                         std::min(q.origin.y, q.origin.y + q.down.y), std::fabs(q.across.x),
+                         std::fabs(q.down.y)};
+    SDL_SetRenderDrawBlendMode(m_renderer, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(m_renderer, mod(colour.r, tint.r), mod(colour.g, tint.g),
+                           mod(colour.b, tint.b), alpha);
+    SDL_RenderFillRectF(m_renderer, &rect);
+    return true;
 }
 
 const SdlRenderer::Text* SdlRenderer::text(const std::string& fontPath, float size,

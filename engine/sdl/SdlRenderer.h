@@ -36,7 +36,9 @@ struct SdlRendererOptions {
 /// them; others (screenshots of a headless run, whose cache reads only sizes) are decoded by
 /// their texture's name through its own cache (SDL_image) the first time they are drawn and
 /// kept until `releaseTexture`. A picture the assets store trimmed is
-/// drawn as its stored part in its place within the whole picture's box. A picture that cannot
+/// drawn as its stored part in its place within the whole picture's box; one stored as a pixel
+/// of one colour is, upright, a filled rectangle, which SDL's software renderer draws several
+/// times faster than a stretched copy. A picture that cannot
 /// be decoded is reported once by name and drawn, like the engine's placeholder textures, as a
 /// magenta checker box of the texture's size.
 class SdlRenderer final : public Renderer {
@@ -70,6 +72,8 @@ private:
         bool failed = false;
         /// Without transparency: it may be copied without blending.
         bool opaque = false;
+        /// A picture of one pixel: drawn upright, it is a filled rectangle of this colour.
+        std::optional<SDL_Color> colour;
     };
     struct Text {
         SDL_Texture* texture = nullptr;
@@ -97,6 +101,9 @@ private:
     Quad quadOf(const Transform& world, Rect part) const;
     void drawQuad(SDL_Texture* texture, const SDL_Rect* source, const Quad& quad, Color color,
                   std::uint8_t alpha, SDL_BlendMode blend);
+    /// Fills `quad` with `colour` tinted by `tint` and faded by `opacity`, if it is upright
+    /// (maybe mirrored); false when it is turned or sheared.
+    bool fillUpright(const Quad& quad, SDL_Color colour, Color tint, std::uint8_t opacity);
     void drawPlaceholder(const Transform& world, Size size, std::uint8_t opacity);
     void drawStats(const FrameStats& stats);
     void evictStaleTexts();

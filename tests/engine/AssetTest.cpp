@@ -111,6 +111,63 @@ TEST(AssetTest, ATrimmedPictureKeepsTheWholePicturesSizeAnchorAndBox) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(AssetTest, APictureOfOneColourStoredAsOnePixelIsStretchedOverThePartItsLineNames) {
+    struct Case {
+        const char* line;
+        sp::Size file;
+        bool placed; // otherwise logged and shown as the file is
+        sp::Size full;
+        sp::Vec2 offset;
+        sp::Size stored;
+    };
+    const Case cases[] = {
+        {"a.png 1096 640 0 0 1096 640", {1, 1}, true, {1096, 640}, {0, 0}, {1096, 640}},
+        {"a.png 400 300 100 50 240 180", {1, 1}, true, {400, 300}, {100, 50}, {240, 180}},
+        {"a.png 400 300 100 50 300 250", {1, 1}, true, {400, 300}, {100, 50}, {300, 250}},
+        // The stored size given as the file's own: as a line of five values.
+        {"a.png 400 300 100 50 240 180", {240, 180}, true, {400, 300}, {100, 50}, {240, 180}},
+        {"a.png 400 300 100 50 240 180 ", {1, 1}, true, {400, 300}, {100, 50}, {240, 180}},
+        // Malformed: a size alone, past the picture, empty, more values, not a number.
+        {"a.png 400 300 100 50 240", {1, 1}, false, {}, {}, {}},
+        {"a.png 400 300 100 50 301 180", {1, 1}, false, {}, {}, {}},
+        {"a.png 400 300 100 50 240 251", {1, 1}, false, {}, {}, {}},
+        {"a.png 400 300 100 50 0 180", {1, 1}, false, {}, {}, {}},
+        {"a.png 400 300 100 50 -5 180", {1, 1}, false, {}, {}, {}},
+        {"a.png 400 300 100 50 240 180 7", {1, 1}, false, {}, {}, {}},
+        {"a.png 400 300 100 50 24O 180", {1, 1}, false, {}, {}, {}},
+        {"a.png 400 300 100 50 240 180x", {1, 1}, false, {}, {}, {}},
+        {"a.png 400 300 100 50 x", {1, 1}, false, {}, {}, {}},
+        // Stale: a file that is neither one pixel nor the part's size.
+        {"a.png 400 300 100 50 240 180", {20, 20}, false, {}, {}, {}},
+        {"a.png 400 300 100 50 240 180", {240, 181}, false, {}, {}, {}},
+    };
+    std::string dir = (std::filesystem::temp_directory_path() / "sp-trim-XXXXXX").string();
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::ofstream(dir + "/trim.txt") << "# name w h left top [stored w h]\n" << c.line << "\n";
+        TestEngine t(dir);
+        t.images.sizes = {{"a.png", c.file}};
+        auto* sprite = t.runLayer()->addChild(sp::Sprite::create(t.engine, "a.png"));
+        sprite->setPosition({300, 200});
+        const sp::Texture& tex = *sprite->texture();
+        const sp::Size full = c.placed ? c.full : c.file;
+        EXPECT_EQ(sprite->contentSize(), full);
+        EXPECT_EQ(sprite->boundingBox(),
+                  (sp::Rect{{300 - full.width / 2, 200 - full.height / 2}, full}));
+        EXPECT_EQ(tex.storedOffset, c.placed ? c.offset : sp::Vec2{});
+        EXPECT_EQ(tex.storedSize, c.placed ? c.stored : c.file);
+        EXPECT_EQ(t.events("log").size(), c.placed ? 0u : 1u);
+        if (c.placed) {
+            // Where the renderers draw the stored pixels, y up within the whole picture.
+            const sp::Rect part = sp::storedRect(tex, full);
+            EXPECT_EQ(part, (sp::Rect{{c.offset.x, full.height - c.offset.y - c.stored.height},
+                                      c.stored}));
+        }
+    }
+    std::filesystem::remove_all(dir);
+}
+
 /// An effect of the definition `dict` (the inside of its <dict>), in an assets folder of its own.
 sp::ParticleSystem* effectOf(TestEngine& t, const std::string& dir, const std::string& dict) {
     std::ofstream(dir + "/effect.plist") << "<plist><dict>" << dict << "</dict></plist>";

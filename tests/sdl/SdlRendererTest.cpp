@@ -252,6 +252,90 @@ TEST_F(SdlRendererTest, TrimmedPictureDrawsTheSamePixelsAsTheWholeOne) {
     }
 }
 
+TEST_F(SdlRendererTest, OneColourStoredAsOnePixelFillsItsPartAsTheWholePictureDoes) {
+    // A 400 x 300 picture, transparent but for a part (100, 50)-(340, 230) of one colour, drawn
+    // whole and as the asset build stores it: one pixel stretched over the part. Both over a
+    // backdrop of every colour, so a blend that is off shows.
+    constexpr std::uint32_t kColour = 0xff1478c8u;
+    writePng(t.assetsDir() / "backdrop.png", 1096, 640, [](int x, int y) {
+        return 0xff000000u | static_cast<std::uint32_t>(x * 255 / 1096) << 16 |
+               static_cast<std::uint32_t>(y * 255 / 640) << 8 | 0x60u;
+    });
+    writePng(t.assetsDir() / "shade.png", 400, 300,
+             [](int x, int y) { return x >= 100 && x < 340 && y >= 50 && y < 230 ? kColour : 0u; });
+    writePng(t.assetsDir() / "shade_pixel.png", 1, 1, [](int, int) { return kColour; });
+    std::ofstream(t.assetsDir() / "trim.txt", std::ios::app)
+        << "shade_pixel.png 400 300 100 50 240 180\n";
+    add("backdrop.png", {548, 320});
+    ASSERT_TRUE(t.shoot());
+    std::vector<Rgb> backdrop;
+    for (int y = 0; y < 640; ++y) {
+        for (int x = 0; x < 1096; ++x) {
+            backdrop.push_back(t.at(static_cast<float>(x), static_cast<float>(y)));
+        }
+    }
+    struct Case {
+        std::uint8_t opacity;
+        float rotation;
+        Vec2 scale;
+    };
+    const Case cases[] = {{255, 0, {1, 1}},        {200, 0, {1, 1}},  {200, 0, {-1, 1}},
+                          {200, 0, {1.5f, 0.75f}}, {255, 30, {1, 1}}, {200, -70, {0.6f, 0.6f}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "opacity " << int(c.opacity) << ", rotation " << c.rotation << ", scale "
+                     << c.scale.x << " " << c.scale.y);
+        std::vector<Rgb> shots[2];
+        for (int i : {0, 1}) {
+            Sprite* s = add(i == 0 ? "shade.png" : "shade_pixel.png", {500, 300});
+            EXPECT_EQ(s->contentSize(), (Size{400, 300}));
+            s->setOpacity(c.opacity);
+            s->setRotation(c.rotation);
+            s->setScaleX(c.scale.x);
+            s->setScaleY(c.scale.y);
+            ASSERT_TRUE(t.shoot());
+            for (int y = 0; y < 640; ++y) {
+                for (int x = 0; x < 1096; ++x) {
+                    shots[i].push_back(t.at(static_cast<float>(x), static_cast<float>(y)));
+                }
+            }
+            s->removeFromParent();
+        }
+        int differing = 0, changed = 0;
+        for (std::size_t p = 0; p < shots[0].size(); ++p) {
+            differing += near(shots[0][p], shots[1][p], 1) ? 0 : 1;
+            changed += shots[1][p] == backdrop[p] ? 0 : 1;
+        }
+        if (c.rotation == 0 && c.scale.x * c.scale.y == 1) {
+            // Upright at its size: exactly the part's pixels, as the whole picture shows them.
+            EXPECT_EQ(differing, 0);
+            EXPECT_EQ(changed, 240 * 180);
+            // The part's pixels: columns 400-639 (mirrored 360-599), rows 220-399 (y up).
+            const int left = c.scale.x > 0 ? 400 : 360;
+            auto shot = [&](int x, int y) {
+                return shots[1][static_cast<std::size_t>(y) * 1096 + x];
+            };
+            auto under = [&](int x, int y) {
+                return backdrop[static_cast<std::size_t>(y) * 1096 + x];
+            };
+            for (const auto& [x, y] :
+                 {std::pair{left, 220}, {left + 239, 220}, {left, 399}, {left + 239, 399}}) {
+                SCOPED_TRACE(testing::Message() << x << ", " << y);
+                EXPECT_NE(shot(x, y), under(x, y));
+                if (c.opacity == 255) {
+                    EXPECT_EQ(shot(x, y), (Rgb{0x14, 0x78, 0xc8}));
+                }
+            }
+        } else {
+            // Stretched or turned: SDL places either on whole pixels and samples the whole
+            // picture's edge nearest, so a band of two pixels along the rim may differ.
+            const double rim = 2 * (240 * std::fabs(c.scale.x) + 180 * std::fabs(c.scale.y));
+            EXPECT_LE(differing, 2 * rim);
+            EXPECT_NEAR(changed, 240 * 180 * std::fabs(c.scale.x * c.scale.y), rim);
+        }
+    }
+}
+
 TEST_F(SdlRendererTest, MissingAndUndecodablePicturesShowAMagentaPlaceholder) {
     add("nowhere.png", {200, 200});
     add("broken.png", {600, 200})->setScale(8);

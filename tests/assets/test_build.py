@@ -1,0 +1,107 @@
+"""The asset build's trimming on small pictures made here: what it stores, put back where the
+manifest says, is the picture as rendered."""
+
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets"))
+import build  # noqa: E402
+
+
+def svg(w, h, body, root=""):
+    return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" {root}>'
+            f"{body}</svg>")
+
+
+def pixels(path):
+    """RGBA bytes of a picture, every fully transparent pixel as 0 0 0 0."""
+    data = subprocess.run(["convert", path, "-depth", "8", "rgba:-"], capture_output=True,
+                          check=True).stdout
+    quads = [data[i : i + 4] for i in range(0, len(data), 4)]
+    return b"".join(b"\0\0\0\0" if q[3] == 0 else q for q in quads)
+
+
+class TrimTest(unittest.TestCase):
+    def setUp(self):
+        self.work = tempfile.TemporaryDirectory()
+        self.dir = self.work.name
+
+    def tearDown(self):
+        self.work.cleanup()
+
+    def build(self, name, text, size, see_through=False):
+        """Renders `text` as the build does; gives its manifest entry, what it stored and the
+        picture as rendered (flattened on white for a .jpg, as the build does)."""
+        out = os.path.join(self.dir, name)
+        work = os.path.join(self.dir, "work")
+        os.makedirs(work, exist_ok=True)
+        entry = build.render(text, size, out, name, work, see_through)
+        src_svg, src = os.path.join(self.dir, "src.svg"), os.path.join(self.dir, "src.png")
+        with open(src_svg, "w") as f:
+            f.write(text)
+        subprocess.run(["rsvg-convert", "--format", "png", "--output", src, src_svg], check=True)
+        if name.endswith(".jpg") and not see_through:
+            subprocess.run(["convert", src, "-background", "white", "-flatten", "PNG32:" + src],
+                           check=True)
+        return entry, out, src
+
+    def recomposed(self, stored, entry, size):
+        """The whole picture from what was stored: the stored part, stretched over the size the
+        entry names, in its place on a transparent field."""
+        w, h = size
+        if entry is None:
+            return pixels(stored)
+        left, top = entry[2], entry[3]
+        part = f"{entry[4]}x{entry[5]}!" if len(entry) == 6 else ""
+        whole = os.path.join(self.dir, "whole.png")
+        subprocess.run(["convert", "-size", f"{w}x{h}", "xc:none", "(", stored, "-filter", "point",
+                        "-resize", part or "100%", ")", "-geometry", f"+{left}+{top}",
+                        "-compose", "over", "-composite", "PNG32:" + whole], check=True)
+        return pixels(whole)
+
+    def test_one_colour_is_stored_as_one_pixel_and_recomposes_exactly(self):
+        cases = [
+            # name, svg, size, see-through, the entry's place and stored size
+            ("full.png", svg(96, 64, '<rect width="96" height="64" fill="#000"/>'), (96, 64),
+             False, [96, 64, 0, 0, 96, 64]),
+            ("part.png", svg(120, 80, '<rect x="30" y="20" width="60" height="30" '
+                             'fill="#1478c8" fill-opacity="0.5"/>'), (120, 80), False,
+             [120, 80, 30, 20, 60, 30]),
+            ("wall.jpg", svg(50, 40, '<rect width="50" height="40" fill="#fde9c9"/>'), (50, 40),
+             False, [50, 40, 0, 0, 50, 40]),
+            ("front.jpg", svg(50, 40, '<rect x="10" width="30" height="40" fill="#c88b55"/>',
+                              'data-see-through="true"'), (50, 40), True,
+             [50, 40, 10, 0, 30, 40]),
+        ]
+        for name, text, size, see_through, want in cases:
+            with self.subTest(name):
+                entry, stored, src = self.build(name, text, size, see_through)
+                self.assertEqual(entry, want)
+                self.assertEqual(build.png_size(stored), (1, 1))
+                self.assertEqual(self.recomposed(stored, entry, size), pixels(src))
+
+    def test_a_picture_of_more_than_one_colour_is_trimmed_with_its_margin_as_before(self):
+        cases = [
+            ("two.png", svg(120, 80, '<rect x="30" y="20" width="30" height="30" fill="#000"/>'
+                            '<rect x="60" y="20" width="30" height="30" fill="#fff"/>'), (120, 80),
+             [120, 80, 29, 19]),
+            ("ring.png", svg(120, 80, '<circle cx="60" cy="40" r="20" fill="#1478c8"/>'),
+             (120, 80), [120, 80, 39, 19]),
+            ("scene.jpg", svg(50, 40, '<rect width="50" height="40" fill="#fff"/>'
+                              '<rect width="10" height="10" fill="#000"/>'), (50, 40), None),
+        ]
+        for name, text, size, want in cases:
+            with self.subTest(name):
+                entry, stored, src = self.build(name, text, size)
+                self.assertEqual(entry, want)
+                if name.endswith(".png"):
+                    self.assertEqual(self.recomposed(stored, entry, size), pixels(src))
+                else:
+                    self.assertEqual(build.png_size(stored), None)  # a JPEG, as before
+
+
+if __name__ == "__main__":
+    unittest.main()
