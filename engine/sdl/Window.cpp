@@ -1,6 +1,7 @@
 // The window build's frame loop: the session's steps paced by the clock.
 #include "sdl/Backend.h"
 #include "sdl/FixedStep.h"
+#include "sdl/LargeAllocations.h"
 #include "sdl/WindowSession.h"
 
 #include "runtime/Engine.h"
@@ -12,6 +13,7 @@
 namespace sp::sdl {
 
 int runWindow(const WindowOptions& options, const StartUp& startUp) {
+    mapLargeAllocationsApart();
     WindowSession session(options, startUp);
     if (!session.error().empty()) {
         std::fprintf(stderr, "sugarplum: %s\n", session.error().c_str());
