@@ -1,8 +1,10 @@
-// Building each scene of the game with the window's picture loader (each picture decoded into
-// a texture of SDL's software renderer as the scene is built), cold (no picture of it loaded
+// Building each scene of the game with the window's picture loader, cold (no picture of it loaded
 // yet) and warm (another instance of the scene still holds its pictures), against the time
-// the decoding of its pictures alone takes. Goals: cold <= 1.2 x decode, warm under one frame
-// (16.7 ms).
+// the decoding of its pictures alone takes. The build reads picture headers and queues their
+// decoding on the loader's thread: the timed build is what the frame that builds the scene
+// costs; `ready_ms` is how long after it the last of its textures is made (the decodes, which a
+// fade into the scene hides), and `decode_ms` what decoding them on the main thread would take.
+// Goals: cold <= 1.2 x decode_ms, warm under one frame (16.7 ms).
 
 #include "app/SplashScene.h"
 #include "headless/EventLog.h"
@@ -35,6 +37,7 @@ public:
         files.push_back(path);
         return m_loader.load(path);
     }
+    void finishAll() { m_loader.finishAll(); }
     std::vector<std::string> files;
 
 private:
@@ -89,12 +92,16 @@ double decodeSeconds(SDL_Renderer* renderer, const std::vector<std::string>& fil
 void coldBuild(benchmark::State& state, sugarplum::SceneFactory factory) {
     Game game;
     factory(*game.engine).reset();
+    game.images.finishAll();
     game.releaseAll();
     const std::vector<std::string> files = game.images.files;
-    double decoding = 0;
+    double decoding = 0, ready = 0;
     for (auto _ : state) {
         auto scene = factory(*game.engine);
         state.PauseTiming();
+        const auto built = std::chrono::steady_clock::now();
+        game.images.finishAll();
+        ready += std::chrono::duration<double>(std::chrono::steady_clock::now() - built).count();
         scene.reset();
         game.releaseAll();
         decoding += decodeSeconds(game.renderer, files);
@@ -102,11 +109,13 @@ void coldBuild(benchmark::State& state, sugarplum::SceneFactory factory) {
     }
     state.counters["pictures"] = static_cast<double>(files.size());
     state.counters["decode_ms"] = 1000.0 * decoding / static_cast<double>(state.iterations());
+    state.counters["ready_ms"] = 1000.0 * ready / static_cast<double>(state.iterations());
 }
 
 void warmBuild(benchmark::State& state, sugarplum::SceneFactory factory) {
     Game game;
     auto holder = factory(*game.engine);
+    game.images.finishAll();
     for (auto _ : state) {
         auto scene = factory(*game.engine);
         state.PauseTiming();

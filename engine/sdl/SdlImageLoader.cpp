@@ -1,16 +1,24 @@
 #include "sdl/SdlImageLoader.h"
 
+#include "sdl/BackgroundWorker.h"
 #include "services/ImageHeaderLoader.h"
 
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <mutex>
+#include <utility>
 #include <vector>
 
 namespace sp::sdl {
 
 namespace {
+
+/// Decoded pixels the worker may hold at once, waiting for their textures: one screenful.
+constexpr std::size_t kHeldBytes = std::size_t{1096} * 640 * 4;
 
 /// An ARGB texture of an opaque picture, converted a band of rows at a time: a whole converted
 /// copy would briefly hold one more screenful of pixels while the scene is built.
@@ -34,6 +42,10 @@ SDL_Texture* argbTexture(SDL_Renderer* renderer, SDL_Surface* decoded) {
         }
     }
     return texture;
+}
+
+std::size_t decodedBytes(Size size) {
+    return static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height) * 4;
 }
 
 } // namespace
@@ -68,20 +80,269 @@ std::optional<SDL_Color> onePixelColour(SDL_Surface* decoded) {
                      static_cast<Uint8>(argb), static_cast<Uint8>(argb >> 24)};
 }
 
-std::optional<LoadedImage> SdlImageLoader::load(const std::string& path) {
-    SDL_Surface* surface = IMG_Load(path.c_str());
+/// One picture's way from its file to its texture.
+struct PictureDecode {
+    enum class State {
+        Queued,
+        Decoding,
+        /// Decoded pixels wait for the main thread (in `PictureDecodes::finished`).
+        Decoded,
+        /// The texture is made, or the picture did not decode.
+        Done,
+        /// The picture went before its texture was made.
+        Abandoned,
+    };
+    std::string path;
+    /// What its decoded pixels take, told by its header.
+    std::size_t bytes = 0;
+    // Guarded by PictureDecodes::mutex while the worker may touch them.
+    State state = State::Queued;
+    SDL_Surface* surface = nullptr;
+    // The main thread's, once done.
+    SDL_Texture* texture = nullptr;
     bool opaque = false;
-    SDL_Texture* texture = surface ? pictureTexture(m_renderer, surface, opaque) : nullptr;
-    if (!texture) {
-        if (surface) {
-            SDL_FreeSurface(surface);
+    std::optional<SDL_Color> colour;
+};
+
+/// What the loader, its worker and its pictures share; it lives as long as any of them.
+struct PictureDecodes {
+    explicit PictureDecodes(SDL_Renderer* renderer) : renderer(renderer) {}
+
+    /// On the worker: decodes `d` once the pixels held leave room for it.
+    void decode(const std::shared_ptr<PictureDecode>& d);
+    /// On the main thread: textures of every finished decode.
+    void makeTextures();
+    /// On the main thread: returns once `d` is done.
+    void wait(const std::shared_ptr<PictureDecode>& d);
+    /// On the main thread: `d`'s picture has gone.
+    void abandon(PictureDecode& d);
+    /// Turns `surface` (the decode of `d`, or null) into its texture and frees it.
+    void finish(PictureDecode& d, SDL_Surface* surface, bool held);
+
+    SDL_Renderer* const renderer;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<std::shared_ptr<PictureDecode>> finished;
+    /// Decoded pixels being made or waiting for their texture, in bytes.
+    std::size_t heldBytes = 0;
+    /// Decodes whose picture is neither done nor gone.
+    std::size_t pending = 0;
+    /// The worker goes: decodes not started are given up.
+    bool stopping = false;
+};
+
+void PictureDecodes::decode(const std::shared_ptr<PictureDecode>& d) {
+    {
+        std::unique_lock lock(mutex);
+        // One screenful of decoded pixels at most, as when the main thread decoded each in
+        // turn: the main thread takes them between frames.
+        changed.wait(lock, [&] {
+            return stopping || d->state != PictureDecode::State::Queued || heldBytes == 0 ||
+                   heldBytes + d->bytes <= kHeldBytes;
+        });
+        if (stopping || d->state != PictureDecode::State::Queued) {
+            return;
         }
-        return ImageHeaderLoader().load(path);
+        d->state = PictureDecode::State::Decoding;
+        heldBytes += d->bytes;
     }
-    const Size size{static_cast<float>(surface->w), static_cast<float>(surface->h)};
-    const std::optional<SDL_Color> colour = onePixelColour(surface);
-    SDL_FreeSurface(surface);
-    return LoadedImage{size, std::make_shared<SdlPicture>(m_renderer, texture, opaque, colour)};
+    SDL_Surface* surface = IMG_Load(d->path.c_str());
+    {
+        std::lock_guard lock(mutex);
+        if (d->state == PictureDecode::State::Abandoned) {
+            heldBytes -= d->bytes;
+        } else {
+            d->surface = std::exchange(surface, nullptr);
+            d->state = PictureDecode::State::Decoded;
+            finished.push_back(d);
+        }
+    }
+    changed.notify_all();
+    if (surface) {
+        SDL_FreeSurface(surface);
+    }
+}
+
+void PictureDecodes::finish(PictureDecode& d, SDL_Surface* surface, bool held) {
+    if (surface) {
+        d.texture = pictureTexture(renderer, surface, d.opaque);
+        d.colour = onePixelColour(surface);
+        SDL_FreeSurface(surface);
+    }
+    {
+        std::lock_guard lock(mutex);
+        d.state = PictureDecode::State::Done;
+        if (held) {
+            heldBytes -= d.bytes;
+        }
+        --pending;
+    }
+    changed.notify_all();
+}
+
+void PictureDecodes::makeTextures() {
+    std::deque<std::shared_ptr<PictureDecode>> taken;
+    {
+        std::lock_guard lock(mutex);
+        taken.swap(finished);
+    }
+    // One at a time, each decode freed as soon as its texture holds it.
+    for (const auto& d : taken) {
+        finish(*d, std::exchange(d->surface, nullptr), true);
+    }
+}
+
+void PictureDecodes::wait(const std::shared_ptr<PictureDecode>& d) {
+    std::unique_lock lock(mutex);
+    while (d->state != PictureDecode::State::Done) {
+        if (!finished.empty()) {
+            // The worker may be waiting for room that only textures made here give it.
+            lock.unlock();
+            makeTextures();
+            lock.lock();
+        } else if (stopping && d->state == PictureDecode::State::Queued) {
+            // The loader went before this picture was decoded: decoded here, as it is needed.
+            lock.unlock();
+            finish(*d, IMG_Load(d->path.c_str()), false);
+            return;
+        } else {
+            changed.wait(lock);
+        }
+    }
+}
+
+void PictureDecodes::abandon(PictureDecode& d) {
+    SDL_Surface* surface = nullptr;
+    {
+        std::lock_guard lock(mutex);
+        switch (d.state) {
+        case PictureDecode::State::Decoded:
+            std::erase_if(finished, [&](const auto& f) { return f.get() == &d; });
+            surface = std::exchange(d.surface, nullptr);
+            heldBytes -= d.bytes;
+            [[fallthrough]];
+        case PictureDecode::State::Queued:
+        case PictureDecode::State::Decoding: // the worker frees its pixels
+            --pending;
+            d.state = PictureDecode::State::Abandoned;
+            break;
+        case PictureDecode::State::Done:
+        case PictureDecode::State::Abandoned:
+            break;
+        }
+    }
+    changed.notify_all();
+    if (surface) {
+        SDL_FreeSurface(surface);
+    }
+    if (d.texture) {
+        SDL_DestroyTexture(std::exchange(d.texture, nullptr));
+    }
+}
+
+SdlPicture::SdlPicture(std::shared_ptr<PictureDecodes> decodes,
+                       std::shared_ptr<PictureDecode> decode)
+    : m_decodes(std::move(decodes)), m_decode(std::move(decode)) {}
+
+SdlPicture::~SdlPicture() {
+    m_decodes->abandon(*m_decode);
+}
+
+SDL_Renderer* SdlPicture::renderer() const {
+    return m_decodes->renderer;
+}
+
+SDL_Texture* SdlPicture::texture() {
+    m_decodes->wait(m_decode);
+    return m_decode->texture;
+}
+
+bool SdlPicture::opaque() const {
+    return m_decode->opaque;
+}
+
+std::optional<SDL_Color> SdlPicture::colour() const {
+    return m_decode->colour;
+}
+
+bool SdlPicture::ready() const {
+    std::lock_guard lock(m_decodes->mutex);
+    return m_decode->state == PictureDecode::State::Done;
+}
+
+SdlImageLoader::SdlImageLoader(SDL_Renderer* renderer)
+    : m_decodes(std::make_shared<PictureDecodes>(renderer)),
+      m_worker(std::make_unique<BackgroundWorker>()) {
+    // SDL_image starts its decoders lazily and unguarded: started here, before the worker
+    // decodes anything.
+    IMG_Init(IMG_INIT_JPG | IMG_INIT_PNG);
+}
+
+SdlImageLoader::~SdlImageLoader() {
+    {
+        std::lock_guard lock(m_decodes->mutex);
+        m_decodes->stopping = true;
+    }
+    m_decodes->changed.notify_all();
+    m_worker.reset();
+}
+
+std::optional<LoadedImage> SdlImageLoader::load(const std::string& path) {
+    std::optional<LoadedImage> header = ImageHeaderLoader().load(path);
+    if (!header) {
+        // Not a PNG or JPEG header: SDL_image may still know the file.
+        SDL_Surface* surface = IMG_Load(path.c_str());
+        if (!surface) {
+            return std::nullopt;
+        }
+        auto d = std::make_shared<PictureDecode>();
+        {
+            std::lock_guard lock(m_decodes->mutex);
+            ++m_decodes->pending;
+        }
+        const Size size{static_cast<float>(surface->w), static_cast<float>(surface->h)};
+        m_decodes->finish(*d, surface, false);
+        if (!d->texture) {
+            return LoadedImage{size, nullptr};
+        }
+        return LoadedImage{size, std::make_shared<SdlPicture>(m_decodes, d)};
+    }
+    auto d = std::make_shared<PictureDecode>();
+    d->path = path;
+    d->bytes = decodedBytes(header->size);
+    {
+        std::lock_guard lock(m_decodes->mutex);
+        ++m_decodes->pending;
+    }
+    m_worker->post([decodes = m_decodes, d] { decodes->decode(d); });
+    header->pixels = std::make_shared<SdlPicture>(m_decodes, std::move(d));
+    return header;
+}
+
+void SdlImageLoader::makeFinishedTextures() {
+    m_decodes->makeTextures();
+}
+
+void SdlImageLoader::finishAll() {
+    std::unique_lock lock(m_decodes->mutex);
+    while (m_decodes->pending > 0) {
+        if (!m_decodes->finished.empty()) {
+            lock.unlock();
+            m_decodes->makeTextures();
+            lock.lock();
+        } else {
+            m_decodes->changed.wait(lock);
+        }
+    }
+}
+
+void SdlImageLoader::drain() {
+    m_worker->drain();
+}
+
+std::size_t SdlImageLoader::pending() const {
+    std::lock_guard lock(m_decodes->mutex);
+    return m_decodes->pending;
 }
 
 } // namespace sp::sdl

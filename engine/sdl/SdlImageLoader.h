@@ -4,33 +4,41 @@
 
 #include <SDL.h>
 
+#include <memory>
 #include <optional>
+#include <string>
 
 namespace sp::sdl {
 
-/// A picture decoded into a texture of one SDL renderer; the texture goes with the last
-/// sprite that shows the picture.
+class BackgroundWorker;
+struct PictureDecodes;
+struct PictureDecode;
+
+/// A picture of the window's loader: decoded on the loader's thread, turned into a texture of
+/// one SDL renderer on the main thread. The texture goes with the last sprite that shows the
+/// picture, and must go before the renderer does.
 class SdlPicture final : public ImageData {
 public:
-    SdlPicture(SDL_Renderer* renderer, SDL_Texture* texture, bool opaque,
-               std::optional<SDL_Color> colour = std::nullopt)
-        : m_renderer(renderer), m_texture(texture), m_opaque(opaque), m_colour(colour) {}
-    ~SdlPicture() override { SDL_DestroyTexture(m_texture); }
+    SdlPicture(std::shared_ptr<PictureDecodes> decodes, std::shared_ptr<PictureDecode> decode);
+    ~SdlPicture() override;
     SdlPicture(const SdlPicture&) = delete;
     SdlPicture& operator=(const SdlPicture&) = delete;
 
-    SDL_Renderer* renderer() const { return m_renderer; }
-    SDL_Texture* texture() const { return m_texture; }
+    SDL_Renderer* renderer() const;
+    /// The texture, waiting for the decode if it is still pending (a frame must draw the
+    /// picture now); null when the picture did not decode.
+    SDL_Texture* texture();
     /// Whether the file has no transparency at all (a JPEG): it may be copied without blending.
-    bool opaque() const { return m_opaque; }
-    /// The colour of a picture of one pixel (a part of one colour, stored so).
-    std::optional<SDL_Color> colour() const { return m_colour; }
+    bool opaque() const;
+    /// The colour of a picture of one pixel (a part of one colour, stored so), once the texture
+    /// is made.
+    std::optional<SDL_Color> colour() const;
+    /// Whether the texture is made, so that drawing the picture waits for nothing.
+    bool ready() const;
 
 private:
-    SDL_Renderer* m_renderer;
-    SDL_Texture* m_texture;
-    bool m_opaque;
-    std::optional<SDL_Color> m_colour;
+    std::shared_ptr<PictureDecodes> m_decodes;
+    std::shared_ptr<PictureDecode> m_decode;
 };
 
 /// A texture of `renderer` holding `decoded` (which stays the caller's); `opaque` tells whether
@@ -40,18 +48,35 @@ SDL_Texture* pictureTexture(SDL_Renderer* renderer, SDL_Surface* decoded, bool& 
 /// The colour of `decoded` when it is one pixel, which the renderer may draw as a fill.
 std::optional<SDL_Color> onePixelColour(SDL_Surface* decoded);
 
-/// The window's picture loader: decodes each picture into a texture of `renderer` as the
-/// texture cache loads it, that is while the scene that shows it is built, so nothing is
-/// decoded during play. A picture that does not decode keeps the size its header gives and no
-/// pixels (the renderer reports it and draws the placeholder). Textures must go before
-/// `renderer` does.
+/// The window's picture loader. The texture cache asks it while a scene is built; it reads each
+/// picture's size from its header at once and decodes the pixels on one background thread, so
+/// the frame that builds a scene carries no decoding: the fade into the scene hides the rest.
+/// The main thread turns finished decodes into textures between frames
+/// (`makeFinishedTextures`); a frame that draws a picture still pending waits for it. A picture
+/// whose header reads but whose pixels do not decode keeps its header's size and no texture
+/// (the renderer reports it and draws the placeholder). Textures must go before `renderer`.
 class SdlImageLoader final : public ImageLoader {
 public:
-    explicit SdlImageLoader(SDL_Renderer* renderer) : m_renderer(renderer) {}
+    explicit SdlImageLoader(SDL_Renderer* renderer);
+    /// Decodes not yet started are given up (a picture still shown decodes when drawn).
+    ~SdlImageLoader() override;
+    SdlImageLoader(const SdlImageLoader&) = delete;
+    SdlImageLoader& operator=(const SdlImageLoader&) = delete;
+
     std::optional<LoadedImage> load(const std::string& path) override;
+    /// Makes the textures of the decodes finished so far, freeing their decoded pixels.
+    void makeFinishedTextures();
+    /// Waits for every decode asked for so far and makes its texture.
+    void finishAll();
+    /// Returns once every decode asked for has run, making no texture: for tests, whose
+    /// pictures must then fit in what the worker may hold at once.
+    void drain();
+    /// Decodes asked for whose textures are not made yet.
+    std::size_t pending() const;
 
 private:
-    SDL_Renderer* m_renderer;
+    std::shared_ptr<PictureDecodes> m_decodes;
+    std::unique_ptr<BackgroundWorker> m_worker;
 };
 
 } // namespace sp::sdl

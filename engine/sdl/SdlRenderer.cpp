@@ -129,9 +129,12 @@ SdlRenderer::Picture SdlRenderer::picture(const Texture& texture) {
     if (texture.placeholder) {
         return {nullptr, true, false, std::nullopt};
     }
-    if (const auto* decoded = dynamic_cast<const SdlPicture*>(texture.pixels.get());
+    if (auto* decoded = dynamic_cast<SdlPicture*>(texture.pixels.get());
         decoded && decoded->renderer() == m_renderer) {
-        return {decoded->texture(), false, decoded->opaque(), decoded->colour()};
+        if (SDL_Texture* made = decoded->texture()) {
+            return {made, false, decoded->opaque(), decoded->colour()};
+        }
+        // Not decoded by the loader: decoding it by name tells why, once.
     }
     auto it = m_pictures.find(texture.name);
     if (it == m_pictures.end()) {

@@ -32,15 +32,15 @@ struct SdlRendererOptions {
 /// The engine's renderer over an SDL_Renderer (a window's or a software one on a surface).
 /// Draws in design points stretched to the output size (exact fit: x and y scale apart).
 ///
-/// Pictures come decoded from the window's loader (SdlImageLoader) when the texture cache made
-/// them; others (screenshots of a headless run, whose cache reads only sizes) are decoded by
-/// their texture's name through its own cache (SDL_image) the first time they are drawn and
-/// kept until `releaseTexture`. A picture the assets store trimmed is
-/// drawn as its stored part in its place within the whole picture's box; one stored as a pixel
+/// Pictures come decoded from the window's loader (SdlImageLoader), a frame drawing one whose
+/// decode is still pending waiting for it; others (screenshots of a headless run, whose cache
+/// reads only sizes) are decoded by their texture's name through its own cache (SDL_image) the
+/// first time they are drawn and kept until `releaseTexture`. A picture the assets store trimmed
+/// is drawn as its stored part in its place within the whole picture's box; one stored as a pixel
 /// of one colour is, upright, a filled rectangle, which SDL's software renderer draws several
-/// times faster than a stretched copy. A picture that cannot
-/// be decoded is reported once by name and drawn, like the engine's placeholder textures, as a
-/// magenta checker box of the texture's size.
+/// times faster than a stretched copy. A picture that cannot be decoded is reported once by name
+/// and drawn, like the engine's placeholder textures, as a magenta checker box of the texture's
+/// size.
 class SdlRenderer final : public Renderer {
 public:
     /// `renderer`, `assets` and `log` must outlive this object.

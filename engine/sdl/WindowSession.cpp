@@ -244,7 +244,8 @@ std::string WindowSession::Parts::start(const StartUp& startUp) {
     assets = std::make_unique<AssetResolver>(options.assetsDir, platform);
     audio = std::make_unique<MixerAudio>(*assets, platform);
     text = std::make_unique<SdlTextMeasurer>(platform);
-    // Pictures are decoded as the scenes that show them are built, never during play.
+    // Pictures are decoded in the background from the moment the scenes that show them are
+    // built: a fade into a scene hides its decoding.
     images = std::make_unique<SdlImageLoader>(handles.renderer);
     // Presented by the session, which times the whole frame.
     drawer = std::make_unique<SdlRenderer>(
@@ -395,6 +396,8 @@ std::optional<int> WindowSession::step(int frames) {
     if (quit) {
         return 0;
     }
+    // Pictures decoded since the last frame become textures before this frame can need them.
+    p.images->makeFinishedTextures();
     for (int i = 0; i < frames && !p.platform.exitStatus(); ++i) {
         p.runFrame();
     }

@@ -23,17 +23,19 @@ bool near(Rgb c, Rgb want, int tolerance = 3) {
 constexpr Rgb kBlack{0, 0, 0};
 constexpr Rgb kRed{255, 0, 0};
 
-class SdlRendererTest : public ::testing::Test {
+// Each case as a headless run's screenshot and as the window draws it, whose pictures may still
+// be decoding when drawn.
+class SdlRendererTest : public ::testing::TestWithParam<Pictures> {
 protected:
     Sprite* add(const std::string& file, Vec2 at, Node* parent = nullptr) {
         auto* s = (parent ? parent : &t.scene())->addChild(Sprite::create(t.engine(), file));
         s->setPosition(at);
         return s;
     }
-    SdlTestScene t;
+    SdlTestScene t{GetParam()};
 };
 
-TEST_F(SdlRendererTest, SpriteShowsItsColourInsideItsBoxOnly) {
+TEST_P(SdlRendererTest, SpriteShowsItsColourInsideItsBoxOnly) {
     add("red.png", {300, 200}); // 100 x 60
     ASSERT_TRUE(t.shoot());
     EXPECT_EQ(t.at(300, 200), kRed);
@@ -42,7 +44,7 @@ TEST_F(SdlRendererTest, SpriteShowsItsColourInsideItsBoxOnly) {
     EXPECT_EQ(t.at(355, 200), kBlack);
 }
 
-TEST_F(SdlRendererTest, PictureDrawnAtItsSizeKeepsEveryRowAndColumn) {
+TEST_P(SdlRendererTest, PictureDrawnAtItsSizeKeepsEveryRowAndColumn) {
     // 220 rows: one over 220 is inexact in floats, and a copy a hair short of 220 rows lost one.
     writePng(t.assetsDir() / "card.png", 150, 220, [](int, int) { return 0xffff0000u; });
     add("card.png", {300, 300});
@@ -52,7 +54,7 @@ TEST_F(SdlRendererTest, PictureDrawnAtItsSizeKeepsEveryRowAndColumn) {
     EXPECT_EQ(t.at(374, 409), kRed);
 }
 
-TEST_F(SdlRendererTest, PictureWithoutAlphaShowsEveryPixelAsStored) {
+TEST_P(SdlRendererTest, PictureWithoutAlphaShowsEveryPixelAsStored) {
     // Rows of an opaque picture are converted in bands; 46 rows end in a part band.
     auto colour = [](int x, int y) {
         return static_cast<std::uint32_t>(0xff000000u | (x * 3) << 16 | (y * 5) << 8 | (x + y));
@@ -82,7 +84,7 @@ TEST_F(SdlRendererTest, PictureWithoutAlphaShowsEveryPixelAsStored) {
     EXPECT_EQ(differing, 0);
 }
 
-TEST_F(SdlRendererTest, DesignAreaStretchesToTheWholeOutputOnEachAxis) {
+TEST_P(SdlRendererTest, DesignAreaStretchesToTheWholeOutputOnEachAxis) {
     add("red.png", {300, 200}); // 100 x 60: (250, 170)-(350, 230) in design points
     SDL_Surface* surface =
         SDL_CreateRGBSurfaceWithFormat(0, 2192, 320, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -108,7 +110,7 @@ TEST_F(SdlRendererTest, DesignAreaStretchesToTheWholeOutputOnEachAxis) {
     SDL_FreeSurface(surface);
 }
 
-TEST_F(SdlRendererTest, KeepsPicturesAndTextsUntilReleasedOrUnused) {
+TEST_P(SdlRendererTest, KeepsPicturesAndTextsUntilReleasedOrUnused) {
     add("red.png", {300, 200});
     add("red.png", {600, 200});
     auto* label = t.scene().addChild(
@@ -138,7 +140,7 @@ TEST_F(SdlRendererTest, KeepsPicturesAndTextsUntilReleasedOrUnused) {
     SDL_FreeSurface(surface);
 }
 
-TEST_F(SdlRendererTest, TintMultipliesAndOpacityBlends) {
+TEST_P(SdlRendererTest, TintMultipliesAndOpacityBlends) {
     add("white.png", {100, 100})->setColor({255, 128, 0});
     add("red.png", {400, 400})->setOpacity(128);
     ASSERT_TRUE(t.shoot());
@@ -146,7 +148,7 @@ TEST_F(SdlRendererTest, TintMultipliesAndOpacityBlends) {
     EXPECT_TRUE(near(t.at(400, 400), {128, 0, 0}));
 }
 
-TEST_F(SdlRendererTest, HiddenSpriteAndItsChildrenAreNotDrawn) {
+TEST_P(SdlRendererTest, HiddenSpriteAndItsChildrenAreNotDrawn) {
     Sprite* hidden = add("red.png", {300, 300});
     add("white.png", {50, 30}, hidden); // child at the parent's centre
     hidden->setVisible(false);
@@ -154,7 +156,7 @@ TEST_F(SdlRendererTest, HiddenSpriteAndItsChildrenAreNotDrawn) {
     EXPECT_EQ(t.count(0, 0, 1096, 640, [](Rgb c) { return !(c == kBlack); }), 0);
 }
 
-TEST_F(SdlRendererTest, TurnedSpriteCoversItsTurnedBox) {
+TEST_P(SdlRendererTest, TurnedSpriteCoversItsTurnedBox) {
     add("bar.png", {548, 320})->setRotation(90); // 200 x 40, standing up
     ASSERT_TRUE(t.shoot());
     EXPECT_EQ(t.at(548, 410), kRed);
@@ -162,7 +164,7 @@ TEST_F(SdlRendererTest, TurnedSpriteCoversItsTurnedBox) {
     EXPECT_EQ(t.at(640, 320), kBlack);
 }
 
-TEST_F(SdlRendererTest, ShearedSpriteIsTintedOnce) {
+TEST_P(SdlRendererTest, ShearedSpriteIsTintedOnce) {
     // A turned child of an unevenly scaled parent is no longer a rectangle.
     auto* parent = t.scene().addChild(std::make_unique<Node>(t.engine()));
     parent->setScaleX(2);
@@ -175,7 +177,7 @@ TEST_F(SdlRendererTest, ShearedSpriteIsTintedOnce) {
     EXPECT_EQ(t.at(640, 320).b, 255); // stretched across by the parent
 }
 
-TEST_F(SdlRendererTest, MostlyTransparentPictureDrawsItsVisiblePartInPlace) {
+TEST_P(SdlRendererTest, MostlyTransparentPictureDrawsItsVisiblePartInPlace) {
     add("overlay.png", {548, 320});
     ASSERT_TRUE(t.shoot());
     // Green square at image pixels (100..140, 200..240) from the top left.
@@ -186,7 +188,7 @@ TEST_F(SdlRendererTest, MostlyTransparentPictureDrawsItsVisiblePartInPlace) {
     EXPECT_EQ(t.count(0, 0, 1096, 640, [](Rgb c) { return c.g == 255; }), 40 * 40);
 }
 
-TEST_F(SdlRendererTest, TrimmedPictureDrawsTheSamePixelsAsTheWholeOne) {
+TEST_P(SdlRendererTest, TrimmedPictureDrawsTheSamePixelsAsTheWholeOne) {
     struct Case {
         float rotation, scale;
         Vec2 at;
@@ -252,7 +254,7 @@ TEST_F(SdlRendererTest, TrimmedPictureDrawsTheSamePixelsAsTheWholeOne) {
     }
 }
 
-TEST_F(SdlRendererTest, OneColourStoredAsOnePixelFillsItsPartAsTheWholePictureDoes) {
+TEST_P(SdlRendererTest, OneColourStoredAsOnePixelFillsItsPartAsTheWholePictureDoes) {
     // A 400 x 300 picture, transparent but for a part (100, 50)-(340, 230) of one colour, drawn
     // whole and as the asset build stores it: one pixel stretched over the part. Both over a
     // backdrop of every colour, so a blend that is off shows.
@@ -336,7 +338,7 @@ TEST_F(SdlRendererTest, OneColourStoredAsOnePixelFillsItsPartAsTheWholePictureDo
     }
 }
 
-TEST_F(SdlRendererTest, MissingAndUndecodablePicturesShowAMagentaPlaceholder) {
+TEST_P(SdlRendererTest, MissingAndUndecodablePicturesShowAMagentaPlaceholder) {
     add("nowhere.png", {200, 200});
     add("broken.png", {600, 200})->setScale(8);
     ASSERT_TRUE(t.shoot());
@@ -351,7 +353,7 @@ TEST_F(SdlRendererTest, MissingAndUndecodablePicturesShowAMagentaPlaceholder) {
     EXPECT_NE(log.find("broken.png"), std::string::npos);
 }
 
-TEST_F(SdlRendererTest, LabelDrawsItsColourInsideItsBox) {
+TEST_P(SdlRendererTest, LabelDrawsItsColourInsideItsBox) {
     auto* label = t.scene().addChild(Label::create(
         t.engine(), {.text = "Sugarplum", .font = "Arial", .size = 48, .color = {255, 0, 0}}));
     label->setPosition({548, 320});
@@ -367,7 +369,7 @@ TEST_F(SdlRendererTest, LabelDrawsItsColourInsideItsBox) {
     EXPECT_EQ(everywhere, inside);
 }
 
-TEST_F(SdlRendererTest, FadeIsBlackAtItsMidpoint) {
+TEST_P(SdlRendererTest, FadeIsBlackAtItsMidpoint) {
     add("white.png", {548, 320});
     auto next = Scene::create(t.engine());
     next->addChild(Sprite::create(t.engine(), "red.png"))->setPosition({548, 320});
@@ -389,7 +391,7 @@ TEST_F(SdlRendererTest, FadeIsBlackAtItsMidpoint) {
     EXPECT_EQ(t.at(548, 320), kRed);
 }
 
-TEST_F(SdlRendererTest, ParticlesWithoutPictureAreColouredDots) {
+TEST_P(SdlRendererTest, ParticlesWithoutPictureAreColouredDots) {
     std::ofstream(t.assetsDir() / "p_test.plist") << R"(<?xml version="1.0"?>
 <plist version="1.0"><dict>
 <key>maxParticles</key><integer>5</integer>
@@ -413,6 +415,13 @@ TEST_F(SdlRendererTest, ParticlesWithoutPictureAreColouredDots) {
     EXPECT_EQ(t.at(700, 500), (Rgb{0, 0, 255}));
     EXPECT_EQ(t.at(700, 515), kBlack);
 }
+
+INSTANTIATE_TEST_SUITE_P(Pictures, SdlRendererTest,
+                         ::testing::Values(Pictures::Screenshot, Pictures::WindowLoader),
+                         [](const auto& info) {
+                             return info.param == Pictures::Screenshot ? "Screenshot"
+                                                                       : "WindowLoader";
+                         });
 
 } // namespace
 } // namespace sp::sdltest

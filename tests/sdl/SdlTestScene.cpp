@@ -37,7 +37,7 @@ void writePng(const fs::path& file, int w, int h,
     SDL_FreeSurface(s);
 }
 
-SdlTestScene::SdlTestScene()
+SdlTestScene::SdlTestScene(Pictures pictures)
     : m_log(m_events, [] { return 0.0; }), m_platform(m_log, 1), m_audio(m_log),
       m_text(m_platform) {
     const fs::path dir = m_dir.path();
@@ -75,9 +75,25 @@ SdlTestScene::SdlTestScene()
     }
     fs::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", dir / "Arial.ttf");
 
+    if (pictures == Pictures::WindowLoader) {
+        m_target = SDL_CreateRGBSurfaceWithFormat(0, 1096, 640, 32, SDL_PIXELFORMAT_ARGB8888);
+        m_targetRenderer = SDL_CreateSoftwareRenderer(m_target);
+        m_images = std::make_unique<sdl::SdlImageLoader>(m_targetRenderer);
+    } else {
+        m_images = std::make_unique<ImageHeaderLoader>();
+    }
     m_engine = std::make_unique<Engine>(
-        EngineServices{m_audio, m_store, m_platform, m_images, m_text}, dir.string());
-    m_shooter = std::make_unique<sdl::OffscreenScreenshooter>(*m_engine);
+        EngineServices{m_audio, m_store, m_platform, *m_images, m_text}, dir.string());
+    if (pictures == Pictures::WindowLoader) {
+        // Drawn as the screenshooter draws, but with the window's pictures.
+        m_drawer = std::make_unique<sdl::SdlRenderer>(
+            m_targetRenderer, m_engine->assets(), m_engine->log(),
+            sdl::SdlRendererOptions{{1096, 640}, false, true});
+        m_engine->textures().setReleaseListener(
+            [this](const std::string& name) { m_drawer->releaseTexture(name); });
+    } else {
+        m_shooter = std::make_unique<sdl::OffscreenScreenshooter>(*m_engine);
+    }
     auto scene = Scene::create(*m_engine);
     m_scene = scene.get();
     m_engine->director().runWithScene(std::move(scene));
@@ -88,10 +104,27 @@ SdlTestScene::~SdlTestScene() {
         SDL_FreeSurface(m_shot);
     }
     m_shooter.reset();
+    // The pictures' textures go before their renderer.
     m_engine.reset();
+    m_drawer.reset();
+    m_images.reset();
+    if (m_targetRenderer) {
+        SDL_DestroyRenderer(m_targetRenderer);
+    }
+    if (m_target) {
+        SDL_FreeSurface(m_target);
+    }
 }
 
 bool SdlTestScene::shoot() {
+    if (m_drawer) {
+        m_engine->director().draw(*m_drawer, nullptr);
+        if (m_shot) {
+            SDL_FreeSurface(m_shot);
+        }
+        m_shot = SDL_ConvertSurfaceFormat(m_target, SDL_PIXELFORMAT_ARGB8888, 0);
+        return m_shot != nullptr;
+    }
     const fs::path file = m_dir.path() / "shot.png";
     std::string error;
     if (!m_shooter->capture(m_engine->director(), file.string(), error)) {

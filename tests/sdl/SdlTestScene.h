@@ -1,13 +1,16 @@
 #pragma once
 
 // A small engine with real pictures and a font in a temporary assets directory, rendered through
-// the screenshooter and read back as pixels.
+// the screenshooter or the window's way (pictures decoded by the window's loader) and read back
+// as pixels.
 
 #include "headless/EventLog.h"
 #include "headless/RecordingServices.h"
 #include "runtime/Engine.h"
 #include "scene/Scene.h"
 #include "sdl/OffscreenScreenshooter.h"
+#include "sdl/SdlImageLoader.h"
+#include "sdl/SdlRenderer.h"
 #include "sdl/SdlTextMeasurer.h"
 #include "services/ImageHeaderLoader.h"
 #include "services/MemorySettingsStore.h"
@@ -42,9 +45,17 @@ private:
 void writePng(const std::filesystem::path& file, int w, int h,
               const std::function<std::uint32_t(int, int)>& argb);
 
+/// Where a test scene's pixels come from.
+enum class Pictures {
+    /// A headless run's screenshot: the cache reads sizes, the screenshooter decodes.
+    Screenshot,
+    /// A window's frame: the window's loader decodes in the background, drawing waits.
+    WindowLoader,
+};
+
 class SdlTestScene {
 public:
-    SdlTestScene();
+    explicit SdlTestScene(Pictures pictures = Pictures::Screenshot);
     ~SdlTestScene();
 
     Engine& engine() { return *m_engine; }
@@ -68,8 +79,12 @@ private:
     RecordingPlatform m_platform;
     RecordingAudio m_audio;
     MemorySettingsStore m_store;
-    ImageHeaderLoader m_images;
     sdl::SdlTextMeasurer m_text;
+    // The window's way: a software renderer on a surface of the window's size.
+    SDL_Surface* m_target = nullptr;
+    SDL_Renderer* m_targetRenderer = nullptr;
+    std::unique_ptr<ImageLoader> m_images;
+    std::unique_ptr<sdl::SdlRenderer> m_drawer;
     std::unique_ptr<Engine> m_engine;
     std::unique_ptr<sdl::OffscreenScreenshooter> m_shooter;
     Scene* m_scene = nullptr;
