@@ -37,8 +37,8 @@ struct SdlRendererOptions {
 /// reads only sizes) are decoded by their texture's name through its own cache (SDL_image) the
 /// first time they are drawn and kept until `releaseTexture`. A picture the assets store trimmed
 /// is drawn as its stored part in its place within the whole picture's box; one stored as a pixel
-/// of one colour is, upright, a filled rectangle, which SDL's software renderer draws several
-/// times faster than a stretched copy. A picture that cannot be decoded is reported once by name
+/// of one colour is, upright, a filled rectangle, which SDL's software renderer draws more than
+/// twice as fast as a stretched copy. A picture that cannot be decoded is reported once by name
 /// and drawn, like the engine's placeholder textures, as a magenta checker box of the texture's
 /// size.
 class SdlRenderer final : public Renderer {
