@@ -31,7 +31,8 @@ public:
     virtual void onPlatformResult(const std::map<std::string, std::string>&) {}
 
     /// Loads pictures this layer shows only later, by name (one swapped in by a timeline), so
-    /// that they are decoded while its scene is built; they stay loaded while the layer lives.
+    /// that they are decoded with its scene, before they show; they stay loaded while the layer
+    /// lives.
     void keepPictures(std::initializer_list<const char*> files);
     void keepPicture(const std::string& file);
 

@@ -48,7 +48,7 @@ public:
         TextureCache& m_cache;
     };
     /// Pictures first loaded outside any scene build, in order: each of them was decoded in
-    /// the middle of play (in the window, a frame that takes longer).
+    /// the middle of play (in the window, the frame that first draws it waits for its decode).
     const std::vector<std::string>& loadedDuringPlay() const { return m_loadedDuringPlay; }
 
 private:
