@@ -23,8 +23,9 @@ class BackgroundWorker;
 
 /// Effects and music through SDL_mixer. Effects share enough channels that a voice line, a
 /// click and a looped sound play together. An effect is decoded on a background thread at its
-/// first play and starts once decoded, a frame or two later; it is kept until a scene is
-/// released while it is silent. Without an audio device the game runs silent, with one warning.
+/// first play and starts once decoded (a few milliseconds later; its call costs the frame some
+/// microseconds); it is kept until a scene is released while it is silent. Without an audio device
+/// the game runs silent, with one warning.
 class MixerAudio final : public AudioEngine {
 public:
     static constexpr int kChannels = 16;
