@@ -1,7 +1,7 @@
 // The window build's frame loop: the session's steps paced by the clock.
 #include "sdl/Backend.h"
 #include "sdl/FixedStep.h"
-#include "sdl/LargeAllocations.h"
+#include "sdl/SystemMemory.h"
 #include "sdl/WindowSession.h"
 
 #include "runtime/Engine.h"

@@ -14,6 +14,7 @@
 #include "sdl/SdlImageLoader.h"
 #include "sdl/SdlRenderer.h"
 #include "sdl/SdlTextMeasurer.h"
+#include "sdl/SystemMemory.h"
 #include "sdl/UserDataPath.h"
 #include "sdl/WindowInput.h"
 #include "sdl/WindowPlatform.h"
@@ -228,6 +229,8 @@ struct WindowSession::Parts {
     Fullscreen fullscreen;
     std::vector<InputEvent> queue;
     bool presented = false;
+    /// A scene went this frame: its memory is handed back once the frame has run.
+    bool releasedPictures = false;
 };
 
 std::string WindowSession::Parts::start(const StartUp& startUp) {
@@ -273,8 +276,10 @@ std::string WindowSession::Parts::start(const StartUp& startUp) {
         engine->director().setObserver(&events->observer);
     }
     // The drawer outlives the engine, whose last scenes may release textures as it goes.
-    engine->textures().setReleaseListener(
-        [this](const std::string& name) { drawer->releaseTexture(name); });
+    engine->textures().setReleaseListener([this](const std::string& name) {
+        drawer->releaseTexture(name);
+        releasedPictures = true;
+    });
 
     if (!options.recordPath.empty()) {
         recorder.emplace(options.recordPath);
@@ -400,6 +405,10 @@ std::optional<int> WindowSession::step(int frames) {
     p.images->makeFinishedTextures();
     for (int i = 0; i < frames && !p.platform.exitStatus(); ++i) {
         p.runFrame();
+    }
+    if (p.releasedPictures) {
+        p.releasedPictures = false;
+        returnFreedMemory();
     }
     Director& director = p.engine->director();
     if (p.recorder) {
