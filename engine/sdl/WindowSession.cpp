@@ -314,6 +314,8 @@ std::string WindowSession::Parts::start(const StartUp& startUp) {
     if (!app || !app->applicationDidFinishLaunching()) {
         return "the game could not start";
     }
+    // No fade hides the first scene's decoding: it is part of the launch, not of a frame.
+    images->finishAll();
     Director& director = engine->director();
     // The game's launch switches the overlay off; the command line has the last word.
     director.setDisplayStats(options.stats);
