@@ -114,6 +114,9 @@ struct PictureDecodes {
     void makeTextures();
     /// On the main thread: returns once `d` is done.
     void wait(const std::shared_ptr<PictureDecode>& d);
+    /// On the main thread, with `lock` on `mutex`: makes textures as decodes finish until
+    /// `done` holds (the worker may be waiting for room that only those textures give it).
+    template <class Done> void makeTexturesUntil(std::unique_lock<std::mutex>& lock, Done done);
     /// On the main thread: `d`'s picture has gone.
     void abandon(PictureDecode& d);
     /// Turns `surface` (the decode of `d`, or null) into its texture and frees it.
@@ -192,22 +195,27 @@ void PictureDecodes::makeTextures() {
     }
 }
 
-void PictureDecodes::wait(const std::shared_ptr<PictureDecode>& d) {
-    std::unique_lock lock(mutex);
-    while (d->state != PictureDecode::State::Done) {
+template <class Done>
+void PictureDecodes::makeTexturesUntil(std::unique_lock<std::mutex>& lock, Done done) {
+    while (!done()) {
         if (!finished.empty()) {
-            // The worker may be waiting for room that only textures made here give it.
             lock.unlock();
             makeTextures();
             lock.lock();
-        } else if (stopping && d->state == PictureDecode::State::Queued) {
-            // The loader went before this picture was decoded: decoded here, as it is needed.
-            lock.unlock();
-            finish(*d, IMG_Load(d->path.c_str()), false);
-            return;
         } else {
             changed.wait(lock);
         }
+    }
+}
+
+void PictureDecodes::wait(const std::shared_ptr<PictureDecode>& d) {
+    std::unique_lock lock(mutex);
+    const auto gaveUp = [&] { return stopping && d->state == PictureDecode::State::Queued; };
+    makeTexturesUntil(lock, [&] { return d->state == PictureDecode::State::Done || gaveUp(); });
+    if (gaveUp()) {
+        // The loader went before this picture was decoded: decoded here, as it is needed.
+        lock.unlock();
+        finish(*d, IMG_Load(d->path.c_str()), false);
     }
 }
 
@@ -325,15 +333,7 @@ void SdlImageLoader::makeFinishedTextures() {
 
 void SdlImageLoader::finishAll() {
     std::unique_lock lock(m_decodes->mutex);
-    while (m_decodes->pending > 0) {
-        if (!m_decodes->finished.empty()) {
-            lock.unlock();
-            m_decodes->makeTextures();
-            lock.lock();
-        } else {
-            m_decodes->changed.wait(lock);
-        }
-    }
+    m_decodes->makeTexturesUntil(lock, [this] { return m_decodes->pending == 0; });
 }
 
 void SdlImageLoader::drain() {
