@@ -9,7 +9,7 @@
 #include "app/SplashScene.h"
 #include "headless/EventLog.h"
 #include "headless/RecordingServices.h"
-#include "menus/Home.h"
+#include "menus/home/Home.h"
 #include "runtime/Engine.h"
 #include "scene/Scene.h"
 #include "sdl/SdlImageLoader.h"

@@ -6,7 +6,7 @@
 #include "app/StartUp.h"
 #include "base/Utf8.h"
 #include "headless/HeadlessSession.h"
-#include "menus/Home.h"
+#include "menus/home/Home.h"
 #include "runtime/Application.h"
 #include "runtime/Engine.h"
 #include "services/TextMeasurer.h"

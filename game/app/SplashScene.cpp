@@ -1,7 +1,7 @@
 #include "app/SplashScene.h"
 
 #include "action/Actions.h"
-#include "menus/Home.h"
+#include "menus/home/Home.h"
 #include "scene/Sprite.h"
 #include "shell/SceneFactory.h"
 

@@ -2,7 +2,7 @@
 
 #include "action/Actions.h"
 #include "kit/MyClass.h"
-#include "menus/Home.h"
+#include "menus/home/Home.h"
 #include "scene/Menu.h"
 #include "scene/ParticleSystem.h"
 #include "scene/Sprite.h"

@@ -1,7 +1,7 @@
 #include "shell/GameLayer.h"
 
 #include "action/Actions.h"
-#include "menus/Home.h"
+#include "menus/home/Home.h"
 #include "scene/ParticleSystem.h"
 #include "scene/Sprite.h"
 #include "services/AudioEngine.h"

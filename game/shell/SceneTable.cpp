@@ -1,15 +1,15 @@
 #include "shell/SceneTable.h"
 
-#include "games/Play1.h"
-#include "games/Play3.h"
-#include "games/Play4.h"
-#include "games/Play5.h"
-#include "games/Play6.h"
-#include "games/Play7.h"
-#include "games/Play8.h"
-#include "games/Play9.h"
-#include "menus/Play2.h"
-#include "menus/Selection1.h"
+#include "activities/burger/Play4.h"
+#include "activities/cake/Play5.h"
+#include "activities/candle/Play8.h"
+#include "activities/dressup/Play6.h"
+#include "activities/mice/Play1.h"
+#include "activities/soup/Play3.h"
+#include "activities/stickers/Play9.h"
+#include "activities/table/Play7.h"
+#include "menus/chooser/Selection1.h"
+#include "menus/kitchen/Play2.h"
 
 #include <array>
 

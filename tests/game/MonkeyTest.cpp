@@ -8,7 +8,7 @@
 #include "app/StartUp.h"
 #include "game/support/StoredValueRanges.h"
 #include "headless/HeadlessSession.h"
-#include "menus/Home.h"
+#include "menus/home/Home.h"
 #include "runtime/Application.h"
 #include "runtime/Engine.h"
 #include "scene/Node.h"

@@ -1,0 +1,98 @@
+#include "activities/cake/Play5.h"
+
+#include "activities/cake/Play5Phases.h"
+#include "kit/Draggable.h"
+#include "menus/kitchen/Play2.h"
+#include "runtime/Engine.h"
+#include "scene/Sprite.h"
+#include "services/SettingsStore.h"
+#include "shell/SettingsKeys.h"
+
+namespace sugarplum {
+
+std::unique_ptr<sp::Scene> Play5::createScene(sp::Engine& engine) {
+    return createSceneWith<Play5>(engine);
+}
+
+bool Play5::build() {
+    m_completion.build(
+        *this,
+        {.playAgain = &Play5::createScene,
+         .next = &Play2::createScene,
+         .resetKey = keys::kCakePart},
+        [this](sp::MenuButton* sender) { levelComplete(sender); },
+        [this](sp::MenuButton* sender) { MenuCloseCallback(sender); });
+    m_cakePhase = engine().store().getInt(keys::kCakePart, 0);
+    buildKitchen();
+    switch (m_cakePhase) {
+    case 0:
+        m_phase = makeMixing(*this);
+        break;
+    case 1:
+        m_phase = makeBaking(*this);
+        break;
+    case 2:
+        m_phase = makeDecorating(*this);
+        break;
+    default:
+        break; // only the kitchen; the back key is the way out
+    }
+    buildOverlays();
+    return true;
+}
+
+void Play5::buildKitchen() {
+    addSprite("p5_bg.jpg", {548, 320}, -1);
+    // The oven stands on the table, so the table goes under it; the kitchen front frames
+    // the oven and its door.
+    addSprite("p3_table.png", {548, 320}, 0);
+    addSprite("p5_oven.png", {510, 290}, 0);
+    m_ovenDoor = addSprite("p5_oven_door_1.png", {510, 290}, 0);
+    addSprite("p5_bg_front.jpg", {548, 320}, 0);
+}
+
+void Play5::buildOverlays() {
+    m_reward.build(*this);
+    m_completion.buildBurst();
+}
+
+void Play5::coinReward(sp::Vec2 spot) {
+    m_reward.pay(spot);
+}
+
+void Play5::startPhase(int part) {
+    engine().store().setInt(keys::kCakePart, part);
+    stopAllEffects();
+    goTo(&Play5::createScene);
+}
+
+bool Play5::onTouchBegan(const sp::Touch& touch) {
+    if (m_phase) {
+        m_phase->touchBegan(touch.location);
+    }
+    return true; // every touch is claimed, whatever it hits
+}
+
+void Play5::onTouchMoved(const sp::Touch& touch) {
+    if (m_phase) {
+        m_phase->touchMoved(touch.location);
+    }
+}
+
+void Play5::onTouchEnded(const sp::Touch& touch) {
+    if (m_phase) {
+        m_phase->touchEnded(touch.location);
+    }
+}
+
+void Play5::MenuCloseCallback(sp::MenuButton* sender) {
+    if (m_completion.isDoneButton(sender)) {
+        m_completion.complete();
+    }
+}
+
+void Play5::levelComplete(sp::MenuButton* sender) {
+    m_completion.onPanelButton(sender);
+}
+
+} // namespace sugarplum
