@@ -1,8 +1,8 @@
 #pragma once
 
 #include "base/Size.h"
+#include "runtime/InputEvent.h"
 #include "sdl/EdgeSwipe.h"
-#include "sdl/InputEvent.h"
 
 #include <SDL.h>
 

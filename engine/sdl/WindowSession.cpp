@@ -1,5 +1,7 @@
 #include "sdl/WindowSession.h"
 
+#include "gate/GrownUps.h"
+#include "gate/ParentGate.h"
 #include "headless/EventLog.h"
 #include "headless/RecordingServices.h"
 #include "runtime/Application.h"
@@ -9,7 +11,6 @@
 #include "sdl/Fullscreen.h"
 #include "sdl/InputRecorder.h"
 #include "sdl/MixerAudio.h"
-#include "sdl/ParentGate.h"
 #include "sdl/RendererChoice.h"
 #include "sdl/SdlImageLoader.h"
 #include "sdl/SdlRenderer.h"
@@ -203,11 +204,6 @@ struct WindowSession::Parts {
     std::string start(const StartUp& startUp);
     void pumpEvents(bool& quit);
     void runFrame();
-    /// Whether the gate is open and takes `event` (touches and keys; the window going away and
-    /// coming back still reach the game).
-    bool gateTakes(const InputEvent& event);
-    /// Shows the gate for a link the game has asked for.
-    void askForLink();
 
     WindowOptions options;
     std::uint32_t seed;
@@ -223,7 +219,6 @@ struct WindowSession::Parts {
     std::unique_ptr<SessionEvents> events;
     std::unique_ptr<Engine> engine;
     std::unique_ptr<Application> app;
-    std::unique_ptr<ParentGate> gate;
     std::optional<InputRecorder> recorder;
     std::optional<FrameLog> frameLog;
     WindowInput input{{kWindowWidth, kWindowHeight}};
@@ -276,7 +271,6 @@ std::string WindowSession::Parts::start(const StartUp& startUp) {
         gameStore = &events->store;
     }
     platform.setOpener(options.openLink);
-    platform.setGated(options.gate);
     engine = std::make_unique<Engine>(
         EngineServices{*gameAudio, *gameStore, platform, *images, *text}, options.assetsDir);
     if (events) {
@@ -314,7 +308,8 @@ std::string WindowSession::Parts::start(const StartUp& startUp) {
 
     if (options.gate) {
         // Its own random source: the game's numbers stay as they would be without it.
-        gate = std::make_unique<ParentGate>(*engine, options.gateLook, clockSeed());
+        engine->grownUps().installGate(options.gateLook, clockSeed());
+        platform.setGate(&engine->grownUps());
     }
 
     app = startUp(*engine);
@@ -352,29 +347,12 @@ void WindowSession::Parts::pumpEvents(bool& quit) {
     input.setWindowSize(width, height);
 }
 
-bool WindowSession::Parts::gateTakes(const InputEvent& event) {
-    using Kind = InputEvent::Kind;
-    if (!gate || !gate->isOpen() || event.kind == Kind::Background ||
-        event.kind == Kind::Foreground) {
-        return false;
-    }
-    if (std::optional<std::string> link = gate->handle(event)) {
-        platform.openNow(*link);
-    }
-    return true;
-}
-
-void WindowSession::Parts::askForLink() {
-    if (std::optional<std::string> link = platform.takeAskedLink(); link && gate) {
-        gate->open(*link);
-    }
-}
-
 void WindowSession::Parts::runFrame() {
     Director& director = engine->director();
     // Input reaches the game before the frame, as the script runner delivers it.
+    Overlays& overlays = engine->overlays();
     for (const InputEvent& event : queue) {
-        if (gateTakes(event)) {
+        if (overlays.take(event)) {
             continue;
         }
         if (recorder) {
@@ -384,14 +362,13 @@ void WindowSession::Parts::runFrame() {
         if (platform.exitStatus()) {
             break;
         }
-        askForLink();
     }
     queue.clear();
-    // The game holds still while a grown-up is asked: no frame runs, so neither its actions nor
-    // its timers advance, and a recording counts no frames for the wait.
-    if (!platform.exitStatus() && !(gate && gate->isOpen())) {
+    overlays.advance(director.animationInterval());
+    // The game holds still under an overlay (a grown-up asked): no frame runs, so neither its
+    // actions nor its timers advance, and a recording counts no frames for the wait.
+    if (!platform.exitStatus() && !overlays.holdsGame()) {
         director.tick();
-        askForLink();
     }
 }
 
@@ -428,7 +405,7 @@ std::optional<int> WindowSession::step(int frames) {
     }
     p.presented = false;
     if (frames > 0 && !p.input.isBackground()) {
-        director.draw(*p.drawer, &p.meter.shown(), p.gate ? p.gate->overlay() : nullptr);
+        director.draw(*p.drawer, &p.meter.shown(), p.engine->overlays().drawn());
         SDL_RenderPresent(p.handles.renderer);
         if (p.handles.finishDrawing && (p.frameLog || p.options.stats)) {
             // A timed frame ends when its pixels are drawn, not when OpenGL took the work.
@@ -455,7 +432,7 @@ Engine& WindowSession::engine() {
 }
 
 ParentGate* WindowSession::gate() {
-    return m_parts->gate.get();
+    return m_parts->engine->grownUps().gate();
 }
 
 WindowPlatform& WindowSession::platform() {

@@ -1,11 +1,13 @@
 // The web build: the same engine and game on the page's canvas, driven by animation frames.
 #include "web/WebMain.h"
 
+#include "gate/GrownUps.h"
+#include "gate/ParentGate.h"
 #include "runtime/Application.h"
 #include "runtime/Engine.h"
+#include "runtime/FixedStep.h"
+#include "runtime/InputEvent.h"
 #include "scene/Scene.h"
-#include "sdl/FixedStep.h"
-#include "sdl/InputEvent.h"
 #include "services/AssetResolver.h"
 #include "web/WebRenderer.h"
 #include "web/WebServices.h"
@@ -34,12 +36,12 @@ EM_JS(void, spw_start_loading, (), {
                          [kind, x, y, key]));
         const seed = Module.sugarplumSeed !== undefined ? Module.sugarplumSeed
                                                         : Math.floor(Math.random() * 4294967295);
-        Module.ccall('sp_web_ready', null, ['number', 'number'],
-                     [seed >>> 0, Module.sugarplumManualFrames ? 1 : 0]);
+        Module.ccall('sp_web_ready', null, ['number', 'number', 'number'],
+                     [seed >>> 0, Module.sugarplumManualFrames ? 1 : 0,
+                      Module.sugarplumNoGate ? 0 : 1]);
         if (Module.onGameReady) Module.onGameReady();
     });
 });
-EM_JS(int, spw_paused, (), { return SugarplumWeb.paused() ? 1 : 0; });
 EM_JS(void, spw_game_ended, (int status), {
     if (Module.onGameEnded) Module.onGameEnded(status);
 });
@@ -56,8 +58,8 @@ struct WebGame {
     WebSettingsStore store{platform};
     Engine engine{{audio, store, platform, images, text}, kAssetsDir};
     std::unique_ptr<Application> app;
-    sdl::FixedStep step{1.0 / 60.0};
-    std::vector<sdl::InputEvent> queue;
+    FixedStep step{1.0 / 60.0};
+    std::vector<InputEvent> queue;
     double last = 0;
     bool ended = false;
 
@@ -69,19 +71,20 @@ struct WebGame {
 
     /// Runs one frame: the input gathered since the last, then the game's tick.
     void runFrame() {
-        for (const sdl::InputEvent& event : queue) {
+        for (const InputEvent& event : queue) {
             deliver(event, engine, *app);
             if (platform.exitStatus()) {
                 break;
             }
         }
         queue.clear();
-        if (!platform.exitStatus()) {
+        overlays.advance(engine.director().animationInterval());
+        if (!platform.exitStatus() && !overlays.holdsGame()) {
             engine.director().tick();
         }
     }
 
-    void draw() { engine.director().draw(renderer, nullptr); }
+    void draw() { engine.director().draw(renderer, nullptr, engine.overlays().drawn()); }
 
     /// Stops everything once the game has ended itself (the exit dialog's "yes").
     bool checkEnded() {
@@ -97,6 +100,7 @@ struct WebGame {
 };
 
 StartUp g_startUp;
+GateLook g_gateLook;
 std::unique_ptr<WebGame> g_game;
 
 double nowSec() {
@@ -106,11 +110,6 @@ double nowSec() {
 void animationFrame() {
     WebGame& game = *g_game;
     const double now = nowSec();
-    if (spw_paused()) {
-        // The grown-ups' gate is up: nothing advances, and the wait is not caught up.
-        game.last = now;
-        return;
-    }
     const int frames = game.step.advance(now - game.last);
     game.last = now;
     for (int i = 0; i < frames && !game.platform.exitStatus(); ++i) {
@@ -126,8 +125,9 @@ void animationFrame() {
 
 } // namespace
 
-void runWeb(StartUp startUp) {
+void runWeb(StartUp startUp, GateLook gateLook) {
     g_startUp = std::move(startUp);
+    g_gateLook = std::move(gateLook);
     spw_start_loading();
 }
 
@@ -138,10 +138,16 @@ using sp::web::g_game;
 extern "C" {
 
 /// The media are loaded: the game launches. With `manualFrames` the page runs frames itself
-/// (through sp_web_step), as the tests do to reach exact frames.
-EMSCRIPTEN_KEEPALIVE void sp_web_ready(unsigned seed, int manualFrames) {
+/// (through sp_web_step), as the tests do to reach exact frames. `gated`: links and the
+/// grown-ups' corner wait for the gate.
+EMSCRIPTEN_KEEPALIVE void sp_web_ready(unsigned seed, int manualFrames, int gated) {
     g_game = std::make_unique<sp::web::WebGame>(seed);
     sp::web::WebGame& game = *g_game;
+    if (gated) {
+        // Its own random source: the game's numbers stay as they would be without it.
+        game.engine.grownUps().installGate(sp::web::g_gateLook, seed ^ 0x9e3779b9u);
+        game.platform.setGate(&game.engine.grownUps());
+    }
     game.app = sp::web::g_startUp(game.engine);
     if (!game.app || !game.app->applicationDidFinishLaunching()) {
         game.platform.log(sp::LogPriority::Error, "app", "the game could not start");
@@ -154,18 +160,18 @@ EMSCRIPTEN_KEEPALIVE void sp_web_ready(unsigned seed, int manualFrames) {
     }
 }
 
-/// One piece of input from the page (kinds as sdl::InputEvent::Kind); delivered before the
+/// One piece of input from the page (kinds as InputEvent::Kind); delivered before the
 /// next frame.
 EMSCRIPTEN_KEEPALIVE void sp_web_input(int kind, float x, float y, const char* key) {
-    if (!g_game || kind < 0 || kind > static_cast<int>(sp::sdl::InputEvent::Kind::Foreground)) {
+    if (!g_game || kind < 0 || kind > static_cast<int>(sp::InputEvent::Kind::Foreground)) {
         return;
     }
-    sp::sdl::InputEvent event;
-    event.kind = static_cast<sp::sdl::InputEvent::Kind>(kind);
+    sp::InputEvent event;
+    event.kind = static_cast<sp::InputEvent::Kind>(kind);
     // Rounded as the window rounds them, so both see the very same points.
     event.point = {std::round(x * 100.0f) / 100.0f, std::round(y * 100.0f) / 100.0f};
     event.key = key ? key : "";
-    using Kind = sp::sdl::InputEvent::Kind;
+    using Kind = sp::InputEvent::Kind;
     if (event.kind == Kind::Background || event.kind == Kind::Foreground) {
         // A hidden page runs no animation frames: the game hears of it at once. Time spent in
         // the background is not caught up.
@@ -179,7 +185,7 @@ EMSCRIPTEN_KEEPALIVE void sp_web_input(int kind, float x, float y, const char* k
 /// Runs `frames` frames and draws the last; returns the milliseconds the frames and the
 /// drawing took.
 EMSCRIPTEN_KEEPALIVE double sp_web_step(int frames) {
-    if (!g_game || g_game->ended || sp::web::spw_paused()) {
+    if (!g_game || g_game->ended) {
         return 0;
     }
     const double start = emscripten_get_now();
@@ -203,6 +209,25 @@ EMSCRIPTEN_KEEPALIVE const char* sp_web_scene() {
 /// The stored int `key` as the game reads it (0 when absent).
 EMSCRIPTEN_KEEPALIVE int sp_web_stored_int(const char* key) {
     return g_game && key ? g_game->engine.store().getInt(key, 0) : 0;
+}
+
+/// The grown-ups' gate as the page's tests see it: {"open", "locked", "question", "keys"}, the
+/// keys' design points by key (the digits, erase, cancel); "null" without a gate.
+EMSCRIPTEN_KEEPALIVE const char* sp_web_gate() {
+    static std::string json;
+    const sp::ParentGate* gate = g_game ? g_game->engine.grownUps().gate() : nullptr;
+    if (!gate) {
+        return "null";
+    }
+    json = std::string("{\"open\":") + (gate->isOpen() ? "true" : "false") +
+           ",\"locked\":" + (gate->isLocked() ? "true" : "false") + ",\"question\":\"" +
+           gate->question() + "\",\"keys\":[";
+    for (int key = 0; key <= sp::ParentGate::kCancel; ++key) {
+        const sp::Vec2 at = gate->keyPoint(key);
+        json += (key ? ",[" : "[") + std::to_string(at.x) + "," + std::to_string(at.y) + "]";
+    }
+    json += "]}";
+    return json.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE double sp_web_frame() {

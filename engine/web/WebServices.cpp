@@ -1,5 +1,6 @@
 #include "web/WebServices.h"
 
+#include "gate/GrownUps.h"
 #include "services/WebLink.h"
 #include "web/Browser.h"
 
@@ -47,8 +48,15 @@ void WebPlatform::log(LogPriority priority, std::string_view tag, std::string_vi
 
 void WebPlatform::openUrl(const std::string& url) {
     const std::string link = webLinkFor(url);
-    log(LogPriority::Info, "platform", "opening " + link);
-    browser::openLink(link);
+    auto open = [this, link] {
+        log(LogPriority::Info, "platform", "opening " + link);
+        browser::openLink(link);
+    };
+    if (m_grownUps) {
+        m_grownUps->ask(open);
+        return;
+    }
+    open();
 }
 
 void WebPlatform::sendMessage(const std::string& text) {

@@ -10,6 +10,10 @@
 #include <optional>
 #include <string>
 
+namespace sp {
+class GrownUps;
+} // namespace sp
+
 namespace sp::web {
 
 /// Effects and music through Web Audio, from the sounds the page decoded while loading. Unlike
@@ -36,7 +40,8 @@ public:
     std::optional<LoadedImage> load(const std::string& path) override;
 };
 
-/// The platform as a browser plays it: the log in the console, links in a new tab, nothing to
+/// The platform as a browser plays it: the log in the console, links in a new tab (after the
+/// grown-ups' gate, when gated), nothing to
 /// start for ads, messages only logged.
 class WebPlatform final : public Platform {
 public:
@@ -50,9 +55,12 @@ public:
     int randomInt() override { return m_random.next(); }
 
     std::optional<int> exitStatus() const { return m_exitStatus; }
+    /// Links wait for a grown-up through `grownUps` (null: they open at once).
+    void setGate(GrownUps* grownUps) { m_grownUps = grownUps; }
 
 private:
     UniformRandom m_random;
+    GrownUps* m_grownUps = nullptr;
     std::optional<int> m_exitStatus;
 };
 

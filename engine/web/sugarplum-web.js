@@ -27,8 +27,6 @@ var SugarplumWeb = (function () {
     input: null, // (kind, x, y, key) -> void, set by the game once it runs
     activePointer: null,
     soundLog: [],
-    gate: null,
-    noGate: false, // a kiosk set-up may open links at once (?gate=off)
   };
 
   // --- loading ------------------------------------------------------------------------
@@ -449,11 +447,6 @@ var SugarplumWeb = (function () {
     window.addEventListener('keyup', (event) => {
       resumeAudio();
       const name = keyName(event);
-      if (paused()) {
-        // The gate takes the keys: the back key closes it, the game hears nothing.
-        if (name === 'back') closeGate();
-        return;
-      }
       if (name === 'back') {
         send(kBack, 0, 0);
       } else if (name) {
@@ -471,8 +464,7 @@ var SugarplumWeb = (function () {
     history.pushState({ sugarplum: true }, '');
     window.addEventListener('popstate', () => {
       history.pushState({ sugarplum: true }, '');
-      if (paused()) closeGate();
-      else send(kBack, 0, 0);
+      send(kBack, 0, 0);
     });
     document.addEventListener('visibilitychange', () => {
       send(document.hidden ? kBackground : kForeground, 0, 0);
@@ -554,85 +546,12 @@ var SugarplumWeb = (function () {
     return '=' + records.join(kRecord);
   }
 
-  // --- links and the grown-ups' gate ---------------------------------------------------
+  // --- links ---------------------------------------------------------------------------
 
-  const kNumberWords = ['zero', 'one', 'two', 'three', 'four', 'five', 'six', 'seven', 'eight',
-                        'nine', 'ten', 'eleven', 'twelve'];
-
-  /// A sum written in words, which a grown-up reads at a glance and a small child cannot:
-  /// { question, answer, choices } with the answer among three choices.
-  function gateQuestion(random) {
-    const a = 3 + Math.floor(random() * 7), b = 2 + Math.floor(random() * 6);
-    const answer = a + b;
-    const choices = new Set([answer]);
-    while (choices.size < 3) {
-      const near = answer + (Math.floor(random() * 7) - 3);
-      if (near > 0) choices.add(near);
-    }
-    return {
-      question: 'What is ' + kNumberWords[a] + ' plus ' + kNumberWords[b] + '?',
-      answer,
-      choices: Array.from(choices).sort(() => random() - 0.5),
-    };
-  }
-
-  function closeGate() {
-    if (state.gate) {
-      state.gate.remove();
-      state.gate = null;
-    }
-  }
-
-  /// Opens `url` in a new tab once a grown-up has answered the gate's question; the game is
-  /// paused meanwhile (see paused()). A wrong answer, the cancel button or the back key close
-  /// the gate and open nothing.
+  /// Opens `url` in a new tab (the game's gate has been passed by then). The tap that passed it
+  /// was a moment ago, so the browser lets the new tab through.
   function openLink(url) {
-    if (state.noGate) {
-      window.open(url, '_blank', 'noopener,noreferrer');
-      return;
-    }
-    closeGate();
-    const q = gateQuestion(Math.random);
-    const gate = document.createElement('div');
-    gate.id = 'gate';
-    gate.className = 'gate';
-    const box = document.createElement('div');
-    box.className = 'gate-box';
-    const title = document.createElement('div');
-    title.className = 'gate-title';
-    title.textContent = 'For grown-ups';
-    const question = document.createElement('div');
-    question.className = 'gate-question';
-    question.textContent = q.question;
-    const answers = document.createElement('div');
-    answers.className = 'gate-answers';
-    for (const choice of q.choices) {
-      const button = document.createElement('button');
-      button.className = 'gate-answer';
-      button.textContent = String(choice);
-      button.dataset.answer = String(choice);
-      button.addEventListener('click', () => {
-        closeGate();
-        // Opened within the click, so the browser lets the new tab through.
-        if (choice === q.answer) window.open(url, '_blank', 'noopener,noreferrer');
-      });
-      answers.appendChild(button);
-    }
-    const cancel = document.createElement('button');
-    cancel.className = 'gate-cancel';
-    cancel.textContent = '\u2715';
-    cancel.setAttribute('aria-label', 'Cancel');
-    cancel.addEventListener('click', closeGate);
-    box.append(cancel, title, question, answers);
-    gate.appendChild(box);
-    gate.addEventListener('pointerdown', (event) => event.stopPropagation());
-    document.body.appendChild(gate);
-    state.gate = gate;
-  }
-
-  /// The game holds still while the gate is up.
-  function paused() {
-    return state.gate !== null && state.gate !== undefined;
+    window.open(url, '_blank', 'noopener,noreferrer');
   }
 
   return {
@@ -657,7 +576,6 @@ var SugarplumWeb = (function () {
     storeWrite,
     plistRecords,
     openLink,
-    paused,
     state,
     setInput: (fn) => { state.input = fn; },
   };

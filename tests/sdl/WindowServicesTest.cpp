@@ -1,6 +1,6 @@
 #include "EnvVar.h"
 
-#include "sdl/FixedStep.h"
+#include "runtime/FixedStep.h"
 #include "sdl/UserDataPath.h"
 #include "sdl/WindowPlatform.h"
 
