@@ -37,6 +37,11 @@ void RecordingPlatform::startAdsClient() {
     m_events.emit("ads_start");
 }
 
+bool RecordingPlatform::showRewardedVideo() {
+    m_events.emit("rewarded_video");
+    return false;
+}
+
 void RecordingPlatform::sendMessage(const std::string& text) {
     m_events.emit("message", JsonFields().str("text", text));
 }

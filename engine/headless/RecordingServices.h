@@ -37,6 +37,8 @@ public:
     void sendMessage(const std::string& text) override;
     void endApplication(int status) override;
     int randomInt() override { return m_random.next(); }
+    /// Printed as asked; the runner shows nothing, so the scene goes on as without a video.
+    bool showRewardedVideo() override;
     /// Starts the random source again from `seed`.
     void reseed(std::uint32_t seed) { m_random = UniformRandom(seed); }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gate/GateLook.h"
+#include "reward/RewardShow.h"
 
 #include <cstdint>
 #include <functional>
@@ -47,6 +48,9 @@ struct WindowOptions {
     bool gate = true;
     /// How the gate looks: the game's font and pictures.
     GateLook gateLook;
+    /// Makes the reward shows the window plays for a rewarded video; unset: none, the game goes
+    /// on without videos.
+    std::function<std::unique_ptr<RewardShowMaker>()> rewardShows;
     /// Opens links in place of the desktop's URL handler (tests); unset: the desktop's.
     std::function<void(const std::string& link)> openLink;
     /// Where the script runner's events of what the game does in the window go, so a session

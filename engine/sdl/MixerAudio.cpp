@@ -47,6 +47,9 @@ MixerAudio::~MixerAudio() {
     if (m_music) {
         Mix_FreeMusic(m_music);
     }
+    if (m_tune) {
+        Mix_FreeMusic(m_tune);
+    }
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -191,6 +194,10 @@ void MixerAudio::playBackgroundMusic(const std::string& file, bool loop) {
     }
     writeNotes();
     Mix_HaltMusic();
+    if (m_tune) {
+        Mix_FreeMusic(m_tune);
+        m_tune = nullptr;
+    }
     if (m_music) {
         Mix_FreeMusic(m_music);
         m_music = nullptr;
@@ -206,12 +213,53 @@ void MixerAudio::playBackgroundMusic(const std::string& file, bool loop) {
         return;
     }
     // SDL_mixer counts plays, not repeats: 1 plays the music once.
+    m_musicLoops = loop;
+    m_musicPaused = false;
     Mix_PlayMusic(m_music, loop ? -1 : 1);
+}
+
+void MixerAudio::pauseMusicFor(const std::string& file) {
+    if (!m_open || m_musicPaused || !m_music || !Mix_PlayingMusic() || file.empty()) {
+        return;
+    }
+    m_pausedAt = Mix_GetMusicPosition(m_music);
+    Mix_HaltMusic();
+    m_musicPaused = true;
+    auto path = m_assets.resolve(file);
+    m_tune = path ? Mix_LoadMUS(path->c_str()) : nullptr;
+    if (!m_tune) {
+        reportOnce(file, path ? Mix_GetError() : "not in the assets directory");
+        return;
+    }
+    Mix_PlayMusic(m_tune, -1);
+}
+
+void MixerAudio::resumeMusic() {
+    if (!m_open || !m_musicPaused) {
+        return;
+    }
+    m_musicPaused = false;
+    Mix_HaltMusic();
+    if (m_tune) {
+        Mix_FreeMusic(m_tune);
+        m_tune = nullptr;
+    }
+    if (m_music) {
+        Mix_PlayMusic(m_music, m_musicLoops ? -1 : 1);
+        if (m_pausedAt > 0) {
+            Mix_SetMusicPosition(m_pausedAt);
+        }
+    }
 }
 
 void MixerAudio::stopBackgroundMusic() {
     if (m_open) {
         Mix_HaltMusic();
+        m_musicPaused = false;
+        if (m_tune) {
+            Mix_FreeMusic(m_tune);
+            m_tune = nullptr;
+        }
     }
 }
 

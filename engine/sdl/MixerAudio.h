@@ -47,6 +47,12 @@ public:
     void playBackgroundMusic(const std::string& file, bool loop) override;
     void stopBackgroundMusic() override;
     void releaseIdle() override;
+    /// The tune takes the music's place (SDL_mixer plays one music at a time) and its volume; the
+    /// music starts again where it was.
+    void pauseMusicFor(const std::string& file) override;
+    void resumeMusic() override;
+    /// Whether the music waits for `resumeMusic`, with the tune playing in its place.
+    bool musicPaused() const { return m_musicPaused; }
 
     /// The thread that decodes effects, none without a device: tests drain it, or hold it busy
     /// to see what happens while a decode waits.
@@ -79,6 +85,11 @@ private:
     Logger& m_log;
     bool m_open = false;
     Mix_Music* m_music = nullptr;
+    bool m_musicLoops = true;
+    /// The platform's tune playing in the music's place, and where the music was.
+    Mix_Music* m_tune = nullptr;
+    bool m_musicPaused = false;
+    double m_pausedAt = 0;
     std::set<std::string> m_reported;
 
     // Shared with the decoding thread; SDL_mixer's channels are changed only under it too.

@@ -2,6 +2,7 @@
 
 #include "gate/GrownUps.h"
 #include "headless/EventLog.h"
+#include "reward/RewardShowHost.h"
 
 #include <SDL.h>
 
@@ -59,6 +60,13 @@ void WindowPlatform::sendMessage(const std::string& text) {
     }
     // The desktop has no platform side to receive it.
     log(LogPriority::Debug, "platform", "message: " + text);
+}
+
+bool WindowPlatform::showRewardedVideo() {
+    if (m_events) {
+        m_events->emit("rewarded_video");
+    }
+    return m_rewardShows && m_rewardShows->start();
 }
 
 void WindowPlatform::endApplication(int status) {

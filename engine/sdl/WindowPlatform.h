@@ -12,6 +12,7 @@
 namespace sp {
 class EventLog;
 class GrownUps;
+class RewardShowHost;
 } // namespace sp
 
 namespace sp::sdl {
@@ -34,6 +35,10 @@ public:
     void sendMessage(const std::string& text) override;
     void endApplication(int status) override;
     int randomInt() override { return m_random.next(); }
+    /// A reward show of the game's own, when one is set.
+    bool showRewardedVideo() override;
+    /// What shows the rewarded videos (null: none, the scene goes on without).
+    void setRewardShows(RewardShowHost* shows) { m_rewardShows = shows; }
 
     /// The status the game ended with, once it has.
     std::optional<int> exitStatus() const { return m_exitStatus; }
@@ -57,6 +62,7 @@ private:
     UniformRandom m_random;
     std::optional<int> m_exitStatus;
     GrownUps* m_grownUps = nullptr;
+    RewardShowHost* m_rewardShows = nullptr;
     LinkOpener m_opener;
     EventLog* m_events = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "gate/ParentGate.h"
 #include "headless/EventLog.h"
 #include "headless/RecordingServices.h"
+#include "reward/RewardShowHost.h"
 #include "runtime/Application.h"
 #include "runtime/Engine.h"
 #include "scene/Scene.h"
@@ -218,6 +219,7 @@ struct WindowSession::Parts {
     std::unique_ptr<SqliteSettingsStore> store;
     std::unique_ptr<SessionEvents> events;
     std::unique_ptr<Engine> engine;
+    std::unique_ptr<RewardShowHost> rewardShows;
     std::unique_ptr<Application> app;
     std::optional<InputRecorder> recorder;
     std::optional<FrameLog> frameLog;
@@ -310,6 +312,12 @@ std::string WindowSession::Parts::start(const StartUp& startUp) {
         // Its own random source: the game's numbers stay as they would be without it.
         engine->grownUps().installGate(options.gateLook, clockSeed());
         platform.setGate(&engine->grownUps());
+    }
+
+    if (options.rewardShows) {
+        // The show's sounds are the platform's: played, never reported as the game's.
+        rewardShows = std::make_unique<RewardShowHost>(*engine, *audio, options.rewardShows());
+        platform.setRewardShows(rewardShows.get());
     }
 
     app = startUp(*engine);
@@ -429,6 +437,14 @@ bool WindowSession::waitedForDisplay() const {
 
 Engine& WindowSession::engine() {
     return *m_parts->engine;
+}
+
+RewardShowHost* WindowSession::rewardShows() {
+    return m_parts->rewardShows.get();
+}
+
+MixerAudio& WindowSession::audio() {
+    return *m_parts->audio;
 }
 
 ParentGate* WindowSession::gate() {

@@ -11,10 +11,12 @@
 namespace sp {
 class Engine;
 class ParentGate;
+class RewardShowHost;
 } // namespace sp
 
 namespace sp::sdl {
 
+class MixerAudio;
 class WindowPlatform;
 
 /// One game in a window: the window and its renderer, the audio device, the store, the engine
@@ -40,6 +42,9 @@ public:
     Engine& engine();
     WindowPlatform& platform();
     /// The grown-ups' gate; null when links open at once.
+    /// What shows the rewarded videos; null without reward shows.
+    RewardShowHost* rewardShows();
+    MixerAudio& audio();
     ParentGate* gate();
     SDL_Window* window();
     SDL_Renderer* renderer();

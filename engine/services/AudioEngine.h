@@ -19,6 +19,13 @@ public:
     /// A scene was released: what the engine keeps of effects not playing now may go, to be
     /// loaded again at their next play.
     virtual void releaseIdle() {}
+
+    /// The platform's own tune while it holds the game still (a reward show): the music pauses
+    /// and `file` loops in its place at the music's level; nothing plays when no music is
+    /// playing (the music is off) or `file` is empty.
+    virtual void pauseMusicFor(const std::string& /*file*/) {}
+    /// Ends that tune; the paused music goes on where it stopped.
+    virtual void resumeMusic() {}
 };
 
 } // namespace sp

@@ -20,6 +20,11 @@ public:
     virtual void endApplication(int status) = 0;
     /// A uniform non-negative random integer.
     virtual int randomInt() = 0;
+    /// Asks for a rewarded video. True when the platform shows one: its outcome reaches the
+    /// running scene later, once, as a platform result (a map whose "test_response" is
+    /// "video_watched" when it was watched to the end). False when it shows none (nothing is
+    /// reported then).
+    virtual bool showRewardedVideo() { return false; }
 };
 
 } // namespace sp

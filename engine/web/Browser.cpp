@@ -51,6 +51,10 @@ EM_JS(void, spw_play_music, (const char* file, int loop), {
     SugarplumWeb.playMusic(UTF8ToString(file), loop !== 0);
 });
 EM_JS(void, spw_stop_music, (), { SugarplumWeb.stopMusic(); });
+EM_JS(void, spw_pause_music_for, (const char* file), {
+    SugarplumWeb.pauseMusicFor(UTF8ToString(file));
+});
+EM_JS(void, spw_resume_music, (), { SugarplumWeb.resumeMusic(); });
 EM_JS(char*, spw_load_store, (), {
     const text = SugarplumWeb.storeRecords();
     const bytes = lengthBytesUTF8(text) + 1;
@@ -158,6 +162,14 @@ void playMusic(const std::string& file, bool loop) {
 
 void stopMusic() {
     spw_stop_music();
+}
+
+void pauseMusicFor(const std::string& file) {
+    spw_pause_music_for(file.c_str());
+}
+
+void resumeMusic() {
+    spw_resume_music();
 }
 
 namespace {

@@ -39,6 +39,9 @@ void playEffect(const std::string& file, bool loop, float pitch, float pan, floa
 void stopEffects();
 void playMusic(const std::string& file, bool loop);
 void stopMusic();
+/// The platform's tune in the music's place, and the music back where it was.
+void pauseMusicFor(const std::string& file);
+void resumeMusic();
 
 std::vector<StoredValue> loadStore();
 /// Hands `values` to the browser as one write that lands whole or not at all; false when the

@@ -3,6 +3,7 @@
 
 #include "gate/GrownUps.h"
 #include "gate/ParentGate.h"
+#include "reward/RewardShowHost.h"
 #include "runtime/Application.h"
 #include "runtime/Engine.h"
 #include "runtime/FixedStep.h"
@@ -57,6 +58,7 @@ struct WebGame {
     WebRenderer renderer{assets, platform, kDesignSize};
     WebSettingsStore store{platform};
     Engine engine{{audio, store, platform, images, text}, kAssetsDir};
+    std::unique_ptr<RewardShowHost> rewardShows;
     std::unique_ptr<Application> app;
     FixedStep step{1.0 / 60.0};
     std::vector<InputEvent> queue;
@@ -78,6 +80,7 @@ struct WebGame {
             }
         }
         queue.clear();
+        Overlays& overlays = engine.overlays();
         overlays.advance(engine.director().animationInterval());
         if (!platform.exitStatus() && !overlays.holdsGame()) {
             engine.director().tick();
@@ -101,6 +104,7 @@ struct WebGame {
 
 StartUp g_startUp;
 GateLook g_gateLook;
+RewardShowFactory g_rewardShows;
 std::unique_ptr<WebGame> g_game;
 
 double nowSec() {
@@ -125,9 +129,10 @@ void animationFrame() {
 
 } // namespace
 
-void runWeb(StartUp startUp, GateLook gateLook) {
+void runWeb(StartUp startUp, GateLook gateLook, RewardShowFactory rewardShows) {
     g_startUp = std::move(startUp);
     g_gateLook = std::move(gateLook);
+    g_rewardShows = std::move(rewardShows);
     spw_start_loading();
 }
 
@@ -147,6 +152,11 @@ EMSCRIPTEN_KEEPALIVE void sp_web_ready(unsigned seed, int manualFrames, int gate
         // Its own random source: the game's numbers stay as they would be without it.
         game.engine.grownUps().installGate(sp::web::g_gateLook, seed ^ 0x9e3779b9u);
         game.platform.setGate(&game.engine.grownUps());
+    }
+    if (sp::web::g_rewardShows) {
+        game.rewardShows =
+            std::make_unique<sp::RewardShowHost>(game.engine, game.audio, sp::web::g_rewardShows());
+        game.platform.setRewardShows(game.rewardShows.get());
     }
     game.app = sp::web::g_startUp(game.engine);
     if (!game.app || !game.app->applicationDidFinishLaunching()) {

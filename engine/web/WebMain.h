@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gate/GateLook.h"
+#include "reward/RewardShow.h"
 
 #include <functional>
 #include <memory>
@@ -14,11 +15,13 @@ namespace sp::web {
 
 /// Creates the game's application object once the engine exists (the start-up hook).
 using StartUp = std::function<std::unique_ptr<Application>(Engine&)>;
+/// Makes the reward shows the page plays for a rewarded video.
+using RewardShowFactory = std::function<std::unique_ptr<RewardShowMaker>()>;
 
 /// Starts the game on the page: the browser decodes the assets (the loading bar follows), then
 /// the game runs at a fixed step of 1/60 s on the browser's animation frames. Returns at once;
 /// the page keeps the game running. Links and the grown-ups' corner wait for the gate in
 /// `gateLook`, unless the page says otherwise (?gate=off).
-void runWeb(StartUp startUp, GateLook gateLook);
+void runWeb(StartUp startUp, GateLook gateLook, RewardShowFactory rewardShows = {});
 
 } // namespace sp::web

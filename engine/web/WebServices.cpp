@@ -1,6 +1,7 @@
 #include "web/WebServices.h"
 
 #include "gate/GrownUps.h"
+#include "reward/RewardShowHost.h"
 #include "services/WebLink.h"
 #include "web/Browser.h"
 
@@ -23,6 +24,14 @@ void WebAudio::playBackgroundMusic(const std::string& file, bool loop) {
 
 void WebAudio::stopBackgroundMusic() {
     browser::stopMusic();
+}
+
+void WebAudio::pauseMusicFor(const std::string& file) {
+    browser::pauseMusicFor(file);
+}
+
+void WebAudio::resumeMusic() {
+    browser::resumeMusic();
 }
 
 Size WebTextMeasurer::measure(const std::string& text, const std::string& fontPath,
@@ -67,6 +76,10 @@ void WebPlatform::endApplication(int status) {
     if (!m_exitStatus) {
         m_exitStatus = status;
     }
+}
+
+bool WebPlatform::showRewardedVideo() {
+    return m_rewardShows && m_rewardShows->start();
 }
 
 } // namespace sp::web

@@ -12,6 +12,7 @@
 
 namespace sp {
 class GrownUps;
+class RewardShowHost;
 } // namespace sp
 
 namespace sp::web {
@@ -25,6 +26,8 @@ public:
     void stopAllEffects() override;
     void playBackgroundMusic(const std::string& file, bool loop) override;
     void stopBackgroundMusic() override;
+    void pauseMusicFor(const std::string& file) override;
+    void resumeMusic() override;
 };
 
 /// Labels measured with the game's fonts as the page loaded them (web fonts), in the same
@@ -53,14 +56,19 @@ public:
     void sendMessage(const std::string& text) override;
     void endApplication(int status) override;
     int randomInt() override { return m_random.next(); }
+    /// A reward show of the game's own, when one is set.
+    bool showRewardedVideo() override;
 
     std::optional<int> exitStatus() const { return m_exitStatus; }
+    /// What shows the rewarded videos (null: none, the scene goes on without).
+    void setRewardShows(RewardShowHost* shows) { m_rewardShows = shows; }
     /// Links wait for a grown-up through `grownUps` (null: they open at once).
     void setGate(GrownUps* grownUps) { m_grownUps = grownUps; }
 
 private:
     UniformRandom m_random;
     GrownUps* m_grownUps = nullptr;
+    RewardShowHost* m_rewardShows = nullptr;
     std::optional<int> m_exitStatus;
 };
 

@@ -24,6 +24,8 @@ var SugarplumWeb = (function () {
     audio: null,
     effects: new Set(),
     music: null,
+    tune: null, // the platform's tune playing in the music's place
+    pausedMusic: null, // {file, loop, offset} while the tune plays
     input: null, // (kind, x, y, key) -> void, set by the game once it runs
     activePointer: null,
     soundLog: [],
@@ -312,7 +314,7 @@ var SugarplumWeb = (function () {
     }
   }
 
-  function startSound(file, loop, pitch, pan, gain) {
+  function startSound(file, loop, pitch, pan, gain, offset) {
     const buffer = state.sounds.get(file);
     if (!buffer) {
       return null;
@@ -336,7 +338,9 @@ var SugarplumWeb = (function () {
       node = p;
     }
     node.connect(ctx.destination);
-    source.start();
+    source.start(0, offset || 0);
+    source.file = file;
+    source.startedAt = ctx.currentTime - (offset || 0);
     return source;
   }
 
@@ -368,6 +372,8 @@ var SugarplumWeb = (function () {
   }
 
   function stopMusic() {
+    stopTune();
+    state.pausedMusic = null;
     if (state.music) {
       try {
         state.music.stop();
@@ -376,6 +382,50 @@ var SugarplumWeb = (function () {
       }
       state.music = null;
     }
+  }
+
+  function stopTune() {
+    if (state.tune) {
+      try {
+        state.tune.stop();
+      } catch (e) {
+        // already ended
+      }
+      state.tune = null;
+    }
+  }
+
+  /// The platform's tune over the held game: the music stops where it is and `file` loops in
+  /// its place at the music's level; nothing when no music plays.
+  function pauseMusicFor(file) {
+    const music = state.music;
+    if (!music || state.pausedMusic || !file) {
+      return;
+    }
+    const ctx = ensureAudio();
+    const length = music.buffer.duration;
+    const played = ctx.currentTime - music.startedAt;
+    state.pausedMusic = { file: music.file, loop: music.loop,
+                          offset: music.loop ? played % length : Math.min(played, length) };
+    try {
+      music.stop();
+    } catch (e) {
+      // already ended
+    }
+    state.music = null;
+    state.soundLog.push({ ev: 'music_pause', tune: file });
+    state.tune = startSound(file, true, 1, 0, 1);
+  }
+
+  function resumeMusic() {
+    const paused = state.pausedMusic;
+    if (!paused) {
+      return;
+    }
+    stopTune();
+    state.pausedMusic = null;
+    state.soundLog.push({ ev: 'music_resume' });
+    state.music = startSound(paused.file, paused.loop, 1, 0, 1, paused.offset);
   }
 
   // --- input --------------------------------------------------------------------------
@@ -570,6 +620,8 @@ var SugarplumWeb = (function () {
     stopEffects,
     playMusic,
     stopMusic,
+    pauseMusicFor,
+    resumeMusic,
     resumeAudio,
     loadStore,
     storeRecords,

@@ -9,6 +9,7 @@
 #include "runtime/Engine.h"
 #include "sdl/Backend.h"
 #include "services/TextMeasurer.h"
+#include "shop/RewardShows.h"
 
 #include <charconv>
 #include <cstdio>
@@ -234,6 +235,7 @@ int main(int argc, char** argv) {
     const char* noGate = std::getenv("SUGARPLUM_NO_GATE");
     window.gate = !options->noGate && !(noGate && *noGate && std::string(noGate) != "0");
     window.gateLook = sugarplum::gateLook();
+    window.rewardShows = &sugarplum::makeRewardShows;
     window.renderer = options->renderer;
     window.frameLogPath = options->frameLog;
     return sp::sdl::runWindow(window,

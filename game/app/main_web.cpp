@@ -2,10 +2,11 @@
 #include "app/GateLook.h"
 #include "app/StartUp.h"
 #include "runtime/Application.h"
+#include "shop/RewardShows.h"
 #include "web/WebMain.h"
 
 int main() {
     sp::web::runWeb([](sp::Engine& engine) { return sugarplum::startUp(engine); },
-                    sugarplum::gateLook());
+                    sugarplum::gateLook(), &sugarplum::makeRewardShows);
     return 0;
 }

@@ -17,6 +17,8 @@ inline constexpr const char* kCakePart = "part";
 inline constexpr const char* kTableTool = "tool";
 /// bool: whether the last reported rewarded video was watched to the end.
 inline constexpr const char* kVideoWatched = "Video_Watched";
+/// int, default 0: which reward show (0 to 2) the next rewarded video plays; they take turns.
+inline constexpr const char* kNextRewardShow = "Reward_Show";
 /// int, default 0: level bookkeeping of the completion panel.
 inline constexpr const char* kSelectedLevel = "SelectedLevel";
 inline constexpr const char* kHighestLevel = "HighestLevel";

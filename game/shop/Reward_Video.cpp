@@ -3,6 +3,7 @@
 #include "action/Actions.h"
 #include "runtime/Engine.h"
 #include "scene/Label.h"
+#include "services/Platform.h"
 #include "services/SettingsStore.h"
 #include "shell/PrivateMessage.h"
 #include "shell/SceneFactory.h"
@@ -20,9 +21,17 @@ std::unique_ptr<sp::Scene> Reward_Video::createScene(sp::Engine& engine) {
 }
 
 bool Reward_Video::init() {
+    return true;
+}
+
+void Reward_Video::onEnter() {
+    // A video the platform shows ends the scene with its outcome, and only then; without one
+    // the scene goes back by itself, granting nothing.
+    if (engine().platform().showRewardedVideo()) {
+        return;
+    }
     runAction(
         sp::act::sequence(sp::act::delay(kAutomaticReturnSec), sp::act::call([this] { leave(); })));
-    return true;
 }
 
 void Reward_Video::gameTestMethod(sp::Node*, Result value) {

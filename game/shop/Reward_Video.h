@@ -13,8 +13,9 @@ class Scene;
 namespace sugarplum {
 
 /// The rewarded-video scene, pushed over a shop without a transition (the shop waits, paused).
-/// It returns by itself after 0.5 s granting nothing, or at once when a video result is
-/// reported; whichever comes first leaves the scene, and nothing leaves it twice.
+/// It asks the platform for a rewarded video. One shown, the scene waits for its outcome; with
+/// none it returns by itself after 0.5 s granting nothing, or at once when a video result is
+/// reported. Whichever comes first leaves the scene, and nothing leaves it twice.
 class Reward_Video final : public sp::Layer {
 public:
     /// A result as the platform reports it: a string-keyed map, or null for any other value.
@@ -24,6 +25,7 @@ public:
     using sp::Layer::Layer;
     const char* className() const override { return "Reward_Video"; }
     bool init();
+    void onEnter() override;
 
     /// A watched video ("test_response" is "video_watched") credits 100 coins under "COINS",
     /// which the shop collects once it runs again; any other map credits nothing. Either way

@@ -5,6 +5,7 @@
 #include "runtime/Application.h"
 #include "runtime/Engine.h"
 #include "scene/Scene.h"
+#include "shop/RewardShows.h"
 
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -24,6 +25,9 @@ WindowDriver::WindowDriver(sp::sdl::WindowOptions options)
         options.assetsDir = SP_ASSETS_DIR;
     }
     options.gateLook = sugarplum::gateLook();
+    if (!options.rewardShows) {
+        options.rewardShows = &sugarplum::makeRewardShows;
+    }
     options.openLink = [opened = m_opened](const std::string& link) { opened->push_back(link); };
     options.events = &m_events;
     m_session = std::make_unique<sp::sdl::WindowSession>(
