@@ -9,6 +9,7 @@
 #include "runtime/FixedStep.h"
 #include "runtime/InputEvent.h"
 #include "scene/Scene.h"
+#include "scene/Sprite.h"
 #include "services/AssetResolver.h"
 #include "web/WebRenderer.h"
 #include "web/WebServices.h"
@@ -237,6 +238,30 @@ EMSCRIPTEN_KEEPALIVE const char* sp_web_gate() {
         json += (key ? ",[" : "[") + std::to_string(at.x) + "," + std::to_string(at.y) + "]";
     }
     json += "]}";
+    return json.c_str();
+}
+
+/// The reward show as the page's tests see it: {"shown", "elapsed", "duration", "close" (the
+/// close button's design point), "backdrop" (its first picture)}; "null" without reward shows.
+EMSCRIPTEN_KEEPALIVE const char* sp_web_reward_show() {
+    static std::string json;
+    sp::RewardShowHost* shows = g_game ? g_game->rewardShows.get() : nullptr;
+    if (!shows) {
+        return "null";
+    }
+    std::string backdrop;
+    if (sp::Node* root = shows->root();
+        root && !root->children().empty() && !root->children()[0]->children().empty()) {
+        if (auto* sprite = dynamic_cast<sp::Sprite*>(root->children()[0]->children()[0].get())) {
+            backdrop = sprite->imageName();
+        }
+    }
+    const sp::Vec2 close = shows->closePoint();
+    json = std::string("{\"shown\":") + (shows->isShown() ? "true" : "false") +
+           ",\"elapsed\":" + std::to_string(shows->elapsed()) +
+           ",\"duration\":" + std::to_string(shows->duration()) + ",\"close\":[" +
+           std::to_string(close.x) + "," + std::to_string(close.y) + "],\"backdrop\":\"" +
+           backdrop + "\"}";
     return json.c_str();
 }
 

@@ -319,3 +319,87 @@ test('once loaded, the game starts again with the server gone', async () => {
   await wait(2.5);
   assert.equal(await scene(), 'Home');
 });
+
+/// The reward show as the page has it: {shown, elapsed, duration, close, backdrop}.
+const rewardShow = () => page.evaluate(() => JSON.parse(Module.ccall('sp_web_reward_show', 'string', [], [])));
+const storedInt = (key) => page.evaluate((k) => Module.ccall('sp_web_stored_int', 'number', ['string'], [k]), key);
+
+/// From the home menu to the sticker shop's store panel (too few coins for the first sticker).
+async function openStickerStore() {
+  if ((await scene()) !== 'Play9') {
+    await tap(608, 320);
+    await wait(2.2);
+    await tap(1008, 80);
+    await wait(2.5);
+    assert.equal(await scene(), 'Play9');
+  }
+  await tap(208, 300);
+  await wait(1.3);
+  await tap(476, 240);
+  await wait(1.3);
+}
+
+/// Taps the store's video button; returns the show it brings.
+async function pressVideo() {
+  await tap(548, 470);
+  await frames(1);
+  return rewardShow();
+}
+
+test('the video button plays a reward show over the held game: watched it pays 100 coins, closed nothing, three take turns', async () => {
+  await page.evaluate(() => localStorage.clear());
+  await open();
+  await wait(2.5);
+  await openStickerStore();
+  const frame = () => page.evaluate(() => Module.ccall('sp_web_frame', 'number', [], []));
+  const first = await pressVideo();
+  assert.equal(first.shown, true, 'the video button brings a show');
+  assert.equal(first.backdrop, 'h_bg.jpg');
+  assert.equal(await scene(), 'Reward_Video');
+  assert.ok(first.duration >= 15 && first.duration <= 20, 'a show of 15 to 20 s: ' + first.duration);
+  assert.ok((await sounds()).includes('music_pause'), 'the show\'s tune plays in the music\'s place');
+  const held = await frame();
+  await frames(120);
+  assert.equal(await frame(), held, 'no frame of the game runs under the show');
+  if (process.env.SUGARPLUM_REWARD_SHOTS) {
+    await wait(6);
+    fs.writeFileSync(path.join(process.env.SUGARPLUM_REWARD_SHOTS, 'web_show1_80.png'),
+                     PNG.sync.write(await webScreenshot()));
+  }
+
+  // To the frame the show ends in, then the coins reach the counter's store within 0.2 s.
+  const left = await rewardShow();
+  await frames(Math.round((left.duration - left.elapsed) * 60) - 2);
+  assert.equal((await rewardShow()).shown, true);
+  while ((await rewardShow()).shown) await frames(1);
+  assert.ok((await sounds()).includes('music_resume'), 'the music goes on after the show');
+  assert.equal(await scene(), 'Play9');
+  await frames(12);
+  assert.equal(await storedInt('coin'), 100, 'a watched show pays 100 coins within 0.2 s');
+  assert.equal(await storedInt('COINS'), 0);
+
+  // Closed early: nothing paid.
+  await wait(0.5);
+  await openStickerStore();
+  const second = await pressVideo();
+  assert.equal(second.backdrop, 'p1_bg.jpg', 'the shows take turns');
+  await wait(3);
+  await tap(...second.close);
+  await frames(1);
+  assert.equal((await rewardShow()).shown, false, 'the close button ends the show');
+  assert.equal(await scene(), 'Play9');
+  await wait(1);
+  assert.equal(await storedInt('coin'), 100, 'a show closed early pays nothing');
+
+  // The turn survives a reload; the back key closes a show too.
+  await open();
+  await wait(2.5);
+  await openStickerStore();
+  const third = await pressVideo();
+  assert.equal(third.backdrop, 'p6_bg.jpg');
+  await page.keyboard.press('Escape');
+  await frames(1);
+  assert.equal((await rewardShow()).shown, false);
+  assert.equal(await scene(), 'Play9');
+  assert.equal(await storedInt('Reward_Show'), 0, 'the first show is next again');
+});
