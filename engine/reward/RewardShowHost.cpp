@@ -143,6 +143,9 @@ void RewardShowHost::finish(const char* outcome) {
     m_pressed = false;
     ++m_ended;
     m_audio.resumeMusic();
+    if (m_outcomeListener) {
+        m_outcomeListener(outcome);
+    }
     Scene* running = m_engine.director().runningScene();
     if (Layer* layer = running ? running->layer() : nullptr) {
         layer->onPlatformResult({{"test_response", outcome}});

@@ -5,6 +5,7 @@
 #include "runtime/Overlay.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -44,6 +45,10 @@ public:
     Vec2 closePoint() const;
     /// How many shows have ended so far.
     int showsEnded() const { return m_ended; }
+    /// Told each outcome as it is reported (a recording writes it as the runner's `reward`).
+    void setOutcomeListener(std::function<void(const std::string& outcome)> listener) {
+        m_outcomeListener = std::move(listener);
+    }
 
 private:
     bool onClose(Vec2 point) const;
@@ -59,6 +64,7 @@ private:
     std::uint64_t m_frame = 0;
     bool m_pressed = false;
     int m_ended = 0;
+    std::function<void(const std::string&)> m_outcomeListener;
 };
 
 } // namespace sp

@@ -85,12 +85,16 @@ void InputRecorder::waitUntil(std::uint64_t frame) {
 }
 
 void InputRecorder::record(const InputEvent& event, std::uint64_t frame) {
+    recordLine(scriptLine(event), frame);
+}
+
+void InputRecorder::recordLine(const std::string& line, std::uint64_t frame) {
     if (!m_out) {
         return;
     }
     reachFrame(frame);
     waitUntil(frame);
-    m_out << scriptLine(event) << '\n';
+    m_out << line << '\n';
     m_out.flush();
 }
 

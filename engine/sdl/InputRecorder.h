@@ -29,6 +29,8 @@ public:
                                          const std::vector<StoredValue>& contents);
     /// `event` is delivered after `frame` frames have run since launch.
     void record(const InputEvent& event, std::uint64_t frame);
+    /// Another script line (a rewarded video's outcome) at `frame`.
+    void recordLine(const std::string& line, std::uint64_t frame);
     /// Frames run so far; the closing wait reaches this frame.
     void reachFrame(std::uint64_t frame) { m_lastFrame = std::max(m_lastFrame, frame); }
 

@@ -318,6 +318,12 @@ std::string WindowSession::Parts::start(const StartUp& startUp) {
         // The show's sounds are the platform's: played, never reported as the game's.
         rewardShows = std::make_unique<RewardShowHost>(*engine, *audio, options.rewardShows());
         platform.setRewardShows(rewardShows.get());
+        // A replay of the recording reports the same outcome at the same frame.
+        rewardShows->setOutcomeListener([this](const std::string& outcome) {
+            if (recorder) {
+                recorder->recordLine("reward " + outcome, engine->director().frame());
+            }
+        });
     }
 
     app = startUp(*engine);

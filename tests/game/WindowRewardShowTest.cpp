@@ -1,8 +1,8 @@
 // The coin store's video button in a real window session: the platform's reward show over the
 // held game, what watching it to its end pays, what closing it early does not.
+#include "game/support/GameRun.h"
 #include "game/support/WindowDriver.h"
 
-#include "activities/stickers/Play9.h"
 #include "reward/RewardShowHost.h"
 #include "runtime/Engine.h"
 #include "scene/Label.h"
@@ -18,6 +18,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -38,9 +40,10 @@ const char* const kBackdrops[] = {"h_bg.jpg", "p1_bg.jpg", "p6_bg.jpg"};
 
 class RewardWindow {
 public:
-    explicit RewardWindow(const fs::path& store) {
+    explicit RewardWindow(const fs::path& store, const fs::path& recording = {}) {
         sp::sdl::WindowOptions options;
         options.storePath = store.string();
+        options.recordPath = recording.string();
         m_window = std::make_unique<WindowDriver>(options);
         m_window->wait(2.5);
     }
@@ -52,8 +55,11 @@ public:
     /// The sticker shop, its store panel open (too few coins for the first sticker).
     void openStore() {
         if (m_window->runningClass() != "Play9") {
-            director().replaceScene(sugarplum::Play9::createScene(m_window->engine()), 0);
-            m_window->wait(0.5);
+            // Home's play button, then the chooser's stickers.
+            m_window->click(608, 320);
+            m_window->wait(2.2);
+            m_window->click(1008, 80);
+            m_window->wait(2.5);
         }
         m_window->click(kSticker.x, kSticker.y);
         m_window->wait(1.3);
@@ -117,6 +123,24 @@ public:
 private:
     std::unique_ptr<WindowDriver> m_window;
 };
+
+/// What the game showed, played and stored, in order; the show's turn is the platform's, which
+/// the runner does not keep.
+std::vector<std::string> gameEvents(const std::string& text) {
+    static const std::set<std::string> kinds{"scene", "transition_end", "sound", "stop_effects",
+                                             "music", "music_stop",     "store", "message"};
+    std::vector<std::string> kept;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        const sptest::Json event = sptest::Json::parse(line);
+        const std::string& ev = event["ev"].str();
+        const bool turn = ev == "store" && event["key"].str() == "Reward_Show";
+        if (kinds.count(ev) && !turn) {
+            kept.push_back(line);
+        }
+    }
+    return kept;
+}
 
 class WindowReward : public testing::Test {
 protected:
@@ -213,6 +237,30 @@ TEST_F(WindowReward, AWatchedShowPaysAHundredCoinsAndAClosedOneNothingTakingTurn
     }
     EXPECT_EQ(shown, (std::vector<std::string>{kBackdrops[0], kBackdrops[1], kBackdrops[2],
                                                kBackdrops[0]}));
+}
+
+TEST_F(WindowReward, ARecordedSessionWithAShowReplaysHeadlessToTheSameEvents) {
+    const fs::path recording = store().parent_path() / "session.txt";
+    std::vector<std::string> live;
+    {
+        RewardWindow game(store(), recording);
+        game.openStore();
+        game.pressVideo();
+        game.watchToTheEnd("replayed");
+        game.window().wait(1);
+        live = gameEvents(game.window().events());
+    }
+    std::ifstream in(recording);
+    std::stringstream script;
+    script << in.rdbuf();
+    EXPECT_NE(script.str().find("\nreward video_watched\n"), std::string::npos);
+    const sptest::GameRun replay = sptest::runGame(script.str());
+    ASSERT_EQ(replay.status, 0) << replay.errors;
+    std::string lines;
+    for (const std::string& line : replay.lines) {
+        lines += line + "\n";
+    }
+    EXPECT_EQ(gameEvents(lines), live);
 }
 
 TEST_F(WindowReward, TheSecondShowLooksAsItShould) {
