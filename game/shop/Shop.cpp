@@ -60,6 +60,7 @@ void Shop::buildStorePanel() {
             engine, {name + ".png", name + "_p" + ".png", def.position,
                      [this](sp::MenuButton* sender) { playMiniStore(sender); }}));
         button->setVisible(!def.hidden);
+        button->setScale(def.scale);
         m_storePanel->addChild(std::move(menu), 1);
         m_storeButtons.push_back(button);
     }
