@@ -1,7 +1,7 @@
 #include "reward/RewardShowHost.h"
 
 #include "runtime/Engine.h"
-#include "runtime/InputEvent.h"
+#include "platform/InputEvent.h"
 #include "scene/Layer.h"
 #include "scene/Scene.h"
 #include "scene/Sprite.h"

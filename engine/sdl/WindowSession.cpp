@@ -1,9 +1,9 @@
 #include "sdl/WindowSession.h"
 
+#include "events/EventLog.h"
+#include "events/RecordingServices.h"
 #include "gate/GrownUps.h"
 #include "gate/ParentGate.h"
-#include "headless/EventLog.h"
-#include "headless/RecordingServices.h"
 #include "reward/RewardShowHost.h"
 #include "runtime/Application.h"
 #include "runtime/Engine.h"

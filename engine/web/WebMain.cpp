@@ -3,11 +3,11 @@
 
 #include "gate/GrownUps.h"
 #include "gate/ParentGate.h"
+#include "platform/FixedStep.h"
+#include "platform/InputEvent.h"
 #include "reward/RewardShowHost.h"
 #include "runtime/Application.h"
 #include "runtime/Engine.h"
-#include "runtime/FixedStep.h"
-#include "runtime/InputEvent.h"
 #include "scene/Scene.h"
 #include "scene/Sprite.h"
 #include "services/AssetResolver.h"

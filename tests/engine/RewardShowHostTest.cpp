@@ -1,7 +1,7 @@
 #include "reward/RewardShowHost.h"
 
 #include "action/Actions.h"
-#include "runtime/InputEvent.h"
+#include "platform/InputEvent.h"
 #include "support/TestEngine.h"
 
 #include <gtest/gtest.h>
