@@ -1,7 +1,7 @@
 #include "reward/RewardShowHost.h"
 
-#include "runtime/Engine.h"
 #include "platform/InputEvent.h"
+#include "runtime/Engine.h"
 #include "scene/Layer.h"
 #include "scene/Scene.h"
 #include "scene/Sprite.h"
@@ -113,7 +113,8 @@ void RewardShowHost::handle(const InputEvent& event) {
 }
 
 void RewardShowHost::advance(double seconds) {
-    if (!m_root) {
+    // In the background the show waits, as a video would: nobody is watching.
+    if (!m_root || !m_engine.director().isAnimating()) {
         return;
     }
     m_elapsed += seconds;

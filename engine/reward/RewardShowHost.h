@@ -17,7 +17,8 @@ class Sprite;
 
 /// The platform's rewarded video: a reward show of the game's own over the held game. Watched to
 /// its end it reports "video_watched" to the running scene; closed early (its close button or
-/// the back key), "closed". The music pauses under it and its tune plays at the music's level.
+/// the back key), "closed". The music pauses under it and its tune plays at the music's level;
+/// while the application is in the background the show waits.
 class RewardShowHost final : public Overlay {
 public:
     static constexpr const char* kWatched = "video_watched";

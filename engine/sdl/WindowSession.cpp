@@ -378,6 +378,10 @@ void WindowSession::Parts::runFrame() {
         }
     }
     queue.clear();
+    if (rewardShows && rewardShows->isShown() && rewardShows->elapsed() == 0) {
+        // A show's first frame has its pictures, as a scene has its own once its fade is over.
+        images->finishAll();
+    }
     overlays.advance(director.animationInterval());
     // The game holds still under an overlay (a grown-up asked): no frame runs, so neither its
     // actions nor its timers advance, and a recording counts no frames for the wait.

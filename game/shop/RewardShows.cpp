@@ -382,12 +382,12 @@ sp::RewardShow fashionShow(sp::Engine& engine, sp::AudioEngine& audio) {
     mouse(show, {140, 70}, onBeats(1.0, 12, 2), 0.9f);
     mouse(show, {956, 70}, onBeats(1.0 + kBeat, 12, 2), 0.9f);
 
-    sp::Node* chef = cook(show, {1400, 200}, 0.5f);
-    show.from(chef, 5.0, moveTo(0.8, {950, 200}));
+    sp::Node* chef = cook(show, {1400, 90}, 0.5f);
+    show.from(chef, 5.0, moveTo(0.8, {820, 90}));
     dance(show, chef, 5.8, 14, 10, 6);
 
     show.from(plum, 13.2, moveTo(0.4, {150, 800}));
-    show.from(chef, 13.2, moveTo(0.5, {1400, 200}));
+    show.from(chef, 13.2, moveTo(0.5, {1400, 90}));
     show.from(g.pivot, 13.2, moveTo(0.5, {548, -520}));
     coinShower(show);
     return show.finish();

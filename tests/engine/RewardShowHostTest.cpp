@@ -94,6 +94,12 @@ TEST(RewardShowHost, WatchedToItsEndItReportsOnceOnItsOwnClockWhileTheGameHoldsS
     EXPECT_FLOAT_EQ(f.maker->dancer->position().x, 100) << "the show's actions run on its clock";
     EXPECT_TRUE(f.layer->outcomes.empty());
 
+    // In the background the show waits.
+    f.t.engine.director().stopAnimation();
+    f.frames(300);
+    EXPECT_TRUE(f.host->isShown());
+    f.t.engine.director().startAnimation();
+
     f.frames(59);
     EXPECT_TRUE(f.host->isShown());
     f.frames(1);
