@@ -2,12 +2,12 @@
 
 #include "action/Actions.h"
 #include "kit/MyClass.h"
-#include "menus/home/Home.h"
 #include "scene/Menu.h"
 #include "scene/ParticleSystem.h"
 #include "scene/Sprite.h"
 #include "services/SettingsStore.h"
 #include "shell/GameLayer.h"
+#include "shell/Places.h"
 
 namespace sugarplum {
 
@@ -72,14 +72,14 @@ void CompletionPanel::onPanelButton(sp::MenuButton* sender) {
     }
     m_layer->playEffect("m_click.mp3");
     if (sender == m_home) {
-        m_layer->goTo(&Home::createScene);
+        m_layer->goTo(sceneAt(Place::Home));
     } else if (sender == m_playAgain) {
         if (!m_rules.resetKey.empty()) {
             m_layer->engine().store().setInt(m_rules.resetKey, 0);
         }
-        m_layer->goTo(m_rules.playAgain);
+        m_layer->goTo(sceneAt(m_rules.playAgain));
     } else if (sender == m_next) {
-        m_layer->goTo(m_rules.next);
+        m_layer->goTo(sceneAt(m_rules.next));
     } else if (sender == m_rateUs) {
         m_layer->sendMessage("rateUs");
     } else if (sender == m_moreGames) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/Places.h"
 #include "shell/SceneFactory.h"
 
 #include <functional>
@@ -17,8 +18,8 @@ class GameLayer;
 
 /// Where the completion panel of a scene leads, and how it differs from the others.
 struct CompletionRules {
-    SceneFactory playAgain;
-    SceneFactory next;
+    Place playAgain;
+    Place next;
     /// Written 0 before play again restarts the activity; empty: nothing is written.
     std::string resetKey;
     /// Whether the done button and the panel's buttons stop all sound effects first.

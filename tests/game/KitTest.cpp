@@ -240,17 +240,11 @@ struct PanelCase {
 
 TEST(CompletionPanel, ButtonsFollowEachScenesTable) {
     const PanelCase cases[] = {
-        {"Play3", {&Play3::createScene, &Play2::createScene, "", true, true}, "Play3", "Play2"},
-        {"Play5",
-         {&Play3::createScene, &Play2::createScene, keys::kCakePart, true, true},
-         "Play3",
-         "Play2"},
-        {"Play6",
-         {&Play6::createScene, &Selection1::createScene, "", false, false},
-         "Play6",
-         "Selection1"},
+        {"Play3", {Place::Soup, Place::Kitchen, "", true, true}, "Play3", "Play2"},
+        {"Play5", {Place::Cake, Place::Kitchen, keys::kCakePart, true, true}, "Play5", "Play2"},
+        {"Play6", {Place::DressUp, Place::Chooser, "", false, false}, "Play6", "Selection1"},
         {"Play8",
-         {&Play7::createScene, &Selection1::createScene, keys::kTableTool, false, true},
+         {Place::Table, Place::Chooser, keys::kTableTool, false, true},
          "Play7",
          "Selection1"},
     };

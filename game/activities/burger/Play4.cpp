@@ -4,10 +4,10 @@
 #include "kit/Animations.h"
 #include "kit/MyClass.h"
 #include "kit/Pouring.h"
-#include "menus/kitchen/Play2.h"
 #include "runtime/Engine.h"
 #include "scene/Label.h"
 #include "scene/Sprite.h"
+#include "shell/Places.h"
 
 #include <string>
 
@@ -39,7 +39,7 @@ std::unique_ptr<sp::Scene> Play4::createScene(sp::Engine& engine) {
 
 bool Play4::build() {
     m_completion.build(
-        *this, {.playAgain = &Play4::createScene, .next = &Play2::createScene, .resetKey = {}},
+        *this, {.playAgain = Place::Burger, .next = Place::Kitchen, .resetKey = {}},
         [this](sp::MenuButton* sender) { levelComplete(sender); },
         [this](sp::MenuButton* sender) { MenuCloseCallback(sender); });
     buildKitchen();

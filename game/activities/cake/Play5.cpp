@@ -2,10 +2,10 @@
 
 #include "activities/cake/Play5Phases.h"
 #include "kit/Draggable.h"
-#include "menus/kitchen/Play2.h"
 #include "runtime/Engine.h"
 #include "scene/Sprite.h"
 #include "services/SettingsStore.h"
+#include "shell/Places.h"
 #include "shell/SettingsKeys.h"
 
 namespace sugarplum {
@@ -16,10 +16,7 @@ std::unique_ptr<sp::Scene> Play5::createScene(sp::Engine& engine) {
 
 bool Play5::build() {
     m_completion.build(
-        *this,
-        {.playAgain = &Play5::createScene,
-         .next = &Play2::createScene,
-         .resetKey = keys::kCakePart},
+        *this, {.playAgain = Place::Cake, .next = Place::Kitchen, .resetKey = keys::kCakePart},
         [this](sp::MenuButton* sender) { levelComplete(sender); },
         [this](sp::MenuButton* sender) { MenuCloseCallback(sender); });
     m_cakePhase = engine().store().getInt(keys::kCakePart, 0);

@@ -1,14 +1,13 @@
 #include "activities/candle/Play8.h"
 
 #include "action/Actions.h"
-#include "activities/table/Play7.h"
 #include "kit/Animations.h"
 #include "kit/Flicker.h"
 #include "kit/MyClass.h"
 #include "kit/Rocking.h"
-#include "menus/chooser/Selection1.h"
 #include "runtime/Engine.h"
 #include "scene/Sprite.h"
+#include "shell/Places.h"
 #include "shell/SettingsKeys.h"
 
 #include <string>
@@ -46,8 +45,8 @@ std::unique_ptr<sp::Scene> Play8::createScene(sp::Engine& engine) {
 bool Play8::build() {
     m_completion.build(
         *this,
-        {.playAgain = &Play7::createScene,
-         .next = &Selection1::createScene,
+        {.playAgain = Place::Table,
+         .next = Place::Chooser,
          .resetKey = keys::kTableTool,
          .doneStopsEffects = false},
         [this](sp::MenuButton* sender) { levelComplete(sender); },

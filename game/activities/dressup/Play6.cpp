@@ -3,10 +3,10 @@
 #include "action/Actions.h"
 #include "kit/Animations.h"
 #include "kit/MyClass.h"
-#include "menus/chooser/Selection1.h"
 #include "runtime/Engine.h"
 #include "scene/ParticleSystem.h"
 #include "scene/Sprite.h"
+#include "shell/Places.h"
 #include "shell/SettingsKeys.h"
 
 #include <algorithm>
@@ -64,8 +64,8 @@ std::string Play6::wornPicture(int category, int item) {
 bool Play6::build() {
     m_completion.build(
         *this,
-        {.playAgain = &Play6::createScene,
-         .next = &Selection1::createScene,
+        {.playAgain = Place::DressUp,
+         .next = Place::Chooser,
          .resetKey = {},
          .doneStopsEffects = false,
          .panelStopsEffects = false},

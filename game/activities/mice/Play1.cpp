@@ -2,13 +2,13 @@
 
 #include "action/Actions.h"
 #include "kit/Animations.h"
-#include "menus/home/Home.h"
 #include "runtime/Engine.h"
 #include "scene/Label.h"
 #include "scene/Menu.h"
 #include "scene/Sprite.h"
 #include "services/Platform.h"
 #include "services/SettingsStore.h"
+#include "shell/Places.h"
 #include "shell/SettingsKeys.h"
 
 #include <string>
@@ -169,7 +169,7 @@ void Play1::endOfGame() {
 
 void Play1::MenuCloseCallback(sp::MenuButton* sender) {
     if (sender == m_homeButton || sender == m_panelHomeButton) {
-        leaveByButton(&Home::createScene);
+        leaveByButton(sceneAt(Place::Home));
     } else if (sender == m_playAgainButton) {
         stopAllEffects();
         playEffect("m_menuClick.mp3");

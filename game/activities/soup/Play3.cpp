@@ -5,11 +5,11 @@
 #include "kit/Flicker.h"
 #include "kit/MyClass.h"
 #include "kit/Pouring.h"
-#include "menus/kitchen/Play2.h"
 #include "runtime/Engine.h"
 #include "scene/Label.h"
 #include "scene/ParticleSystem.h"
 #include "scene/Sprite.h"
+#include "shell/Places.h"
 
 #include <string>
 
@@ -39,7 +39,7 @@ std::unique_ptr<sp::Scene> Play3::createScene(sp::Engine& engine) {
 
 bool Play3::build() {
     m_completion.build(
-        *this, {.playAgain = &Play3::createScene, .next = &Play2::createScene, .resetKey = {}},
+        *this, {.playAgain = Place::Soup, .next = Place::Kitchen, .resetKey = {}},
         [this](sp::MenuButton* sender) { levelComplete(sender); },
         [this](sp::MenuButton* sender) { MenuCloseCallback(sender); });
     buildKitchen();

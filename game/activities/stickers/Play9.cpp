@@ -1,11 +1,11 @@
 #include "activities/stickers/Play9.h"
 
-#include "menus/home/Home.h"
 #include "runtime/Director.h"
 #include "runtime/Engine.h"
 #include "scene/Menu.h"
 #include "scene/Sprite.h"
 #include "services/SettingsStore.h"
+#include "shell/Places.h"
 #include "shell/SettingsKeys.h"
 
 #include <algorithm>
@@ -185,7 +185,7 @@ void Play9::onTouchEnded(const sp::Touch&) {
 
 void Play9::MenuCloseCallback(sp::MenuButton* sender) {
     if (sender == m_homeButton) {
-        leaveByButton(&Home::createScene);
+        leaveByButton(sceneAt(Place::Home));
     }
 }
 

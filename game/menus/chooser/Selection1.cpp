@@ -1,16 +1,12 @@
 #include "menus/chooser/Selection1.h"
 
 #include "action/Actions.h"
-#include "activities/dressup/Play6.h"
-#include "activities/mice/Play1.h"
-#include "activities/stickers/Play9.h"
-#include "activities/table/Play7.h"
 #include "kit/Animations.h"
-#include "menus/kitchen/Play2.h"
 #include "runtime/Engine.h"
 #include "scene/Sprite.h"
 #include "services/Platform.h"
 #include "services/SettingsStore.h"
+#include "shell/Places.h"
 #include "shell/SettingsKeys.h"
 
 #include <string>
@@ -27,16 +23,16 @@ void pulse(sp::Node* node, float pauseSec) {
 
 struct Choice {
     const char* voiceLine;
-    SceneFactory target;
+    Place target;
     bool showsInterstitial;
 };
 
 const Choice kChoices[5] = {
-    {"m_select_catch_mice.mp3", &Play1::createScene, true},
-    {"m_select_kitchen.mp3", &Play2::createScene, true},
-    {"m_select_dress_up.mp3", &Play6::createScene, true},
-    {"m_select_setting_tabel.mp3", &Play7::createScene, true},
-    {"m_select_food.mp3", &Play9::createScene, false},
+    {"m_select_catch_mice.mp3", Place::Mice, true},
+    {"m_select_kitchen.mp3", Place::Kitchen, true},
+    {"m_select_dress_up.mp3", Place::DressUp, true},
+    {"m_select_setting_tabel.mp3", Place::Table, true},
+    {"m_select_food.mp3", Place::Stickers, false},
 };
 
 /// Button n's picture, or with `part` "_text" its caption's.
@@ -103,7 +99,7 @@ void Selection1::choose(int n) {
     }
     runAction(sp::act::sequence(sp::act::delay(1.0), sp::act::call([this, target = choice.target] {
                                     if (!m_choiceCancelled) {
-                                        goTo(target);
+                                        goTo(sceneAt(target));
                                     }
                                 })));
 }

@@ -1,14 +1,14 @@
 #include "menus/home/Home.h"
 
 #include "action/Actions.h"
-#include "app/MusicState.h"
 #include "kit/Animations.h"
 #include "kit/MyClass.h"
-#include "menus/chooser/Selection1.h"
 #include "runtime/Engine.h"
 #include "scene/Menu.h"
 #include "scene/Sprite.h"
 #include "services/AudioEngine.h"
+#include "shell/MusicState.h"
+#include "shell/Places.h"
 #include "shell/PrivateMessage.h"
 #include "shell/SceneFactory.h"
 
@@ -143,7 +143,7 @@ void Home::eventHandler(sp::MenuButton* sender) {
     }
     if (sender == m_play) {
         cleanup();
-        engine().director().replaceScene(Selection1::createScene(engine()), 1.0);
+        engine().director().replaceScene(sceneAt(Place::Chooser)(engine()), 1.0);
     } else if (sender == m_logo) {
         m_menuBusy = true;
         m_logo->runAction(sp::act::sequence(sp::act::scaleTo(0.1, 1.1f),

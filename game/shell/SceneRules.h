@@ -1,7 +1,5 @@
 #pragma once
 
-#include "shell/SceneFactory.h"
-
 #include <span>
 #include <string_view>
 
@@ -16,12 +14,10 @@ struct SceneRules {
     bool backStopsEffects;
     /// The back key cleans up the layer, so the scene freezes while it fades out.
     bool backCleansUp;
-    /// The class's static factory.
-    SceneFactory createScene;
 };
 
 /// Every class the frame serves (the chooser and the activity scenes), in the order of the table.
-std::span<const SceneRules> sceneTable();
+std::span<const SceneRules> sceneRules();
 
 /// The rules of `className`; a class not in the table gets no message and a plain back key.
 const SceneRules& rulesFor(std::string_view className);
