@@ -25,13 +25,15 @@ struct Choice {
     const char* voiceLine;
     Place target;
     bool showsInterstitial;
+    /// The table setting always starts with an empty table.
+    bool emptiesTable = false;
 };
 
 const Choice kChoices[5] = {
     {"m_select_catch_mice.mp3", Place::Mice, true},
     {"m_select_kitchen.mp3", Place::Kitchen, true},
     {"m_select_dress_up.mp3", Place::DressUp, true},
-    {"m_select_setting_tabel.mp3", Place::Table, true},
+    {"m_select_setting_tabel.mp3", Place::Table, true, true},
     {"m_select_food.mp3", Place::Stickers, false},
 };
 
@@ -77,7 +79,7 @@ bool Selection1::build() {
 
 bool Selection1::onTouchBegan(const sp::Touch& touch) {
     for (int n = 1; n <= 5; ++n) {
-        if (m_buttonRects[n - 1].contains(touch.location) && !m_choiceMade) {
+        if (m_buttonRects[n - 1].contains(touch.location) && m_choice == ChoiceState::Open) {
             choose(n);
         }
     }
@@ -89,16 +91,15 @@ void Selection1::choose(int n) {
     stopAllEffects();
     playEffect("m_menuClick.mp3");
     playEffect(choice.voiceLine);
-    m_choiceMade = true;
-    if (n == 4) {
-        // The table setting always starts with an empty table.
+    m_choice = ChoiceState::Made;
+    if (choice.emptiesTable) {
         engine().store().setInt(keys::kTableTool, 0);
     }
     if (choice.showsInterstitial) {
         sendMessage("showSlot2");
     }
     runAction(sp::act::sequence(sp::act::delay(1.0), sp::act::call([this, target = choice.target] {
-                                    if (!m_choiceCancelled) {
+                                    if (m_choice != ChoiceState::Cancelled) {
                                         goTo(sceneAt(target));
                                     }
                                 })));
@@ -107,8 +108,8 @@ void Selection1::choose(int n) {
 void Selection1::onKeyReleased(const sp::KeyEvent& key) {
     const bool leaves = key.code == sp::KeyCode::Back && !m_backKeyGuard;
     GameLayer::onKeyReleased(key);
-    if (leaves && m_choiceMade) {
-        m_choiceCancelled = true;
+    if (leaves && m_choice == ChoiceState::Made) {
+        m_choice = ChoiceState::Cancelled;
     }
 }
 
