@@ -259,13 +259,7 @@ TEST(CompletionPanel, ButtonsFollowEachScenesTable) {
             auto* layer = static_cast<KitLayer*>(scene->layer());
             h.engine().director().runWithScene(std::move(scene));
             CompletionPanel panel;
-            panel.build(
-                *layer, c.rules, [&](sp::MenuButton* b) { panel.onPanelButton(b); },
-                [&](sp::MenuButton* b) {
-                    if (panel.isDoneButton(b)) {
-                        panel.complete();
-                    }
-                });
+            panel.build(*layer, c.rules);
             panel.buildBurst();
             EXPECT_FALSE(panel.panel()->isVisible());
             EXPECT_FALSE(panel.doneButton()->isShown());

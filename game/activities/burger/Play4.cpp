@@ -38,10 +38,7 @@ std::unique_ptr<sp::Scene> Play4::createScene(sp::Engine& engine) {
 }
 
 bool Play4::build() {
-    m_completion.build(
-        *this, {.playAgain = Place::Burger, .next = Place::Kitchen, .resetKey = {}},
-        [this](sp::MenuButton* sender) { levelComplete(sender); },
-        [this](sp::MenuButton* sender) { MenuCloseCallback(sender); });
+    m_completion.build(*this, {.playAgain = Place::Burger, .next = Place::Kitchen, .resetKey = {}});
     buildKitchen();
     buildBurgerLayers();
     buildOverlays();
@@ -260,16 +257,6 @@ void Play4::layOnBurger(Draggable& item, std::function<void()> then) {
 
 void Play4::coinReward() {
     m_reward.pay(kRewardSpot);
-}
-
-void Play4::MenuCloseCallback(sp::MenuButton* sender) {
-    if (m_completion.isDoneButton(sender)) {
-        m_completion.complete();
-    }
-}
-
-void Play4::levelComplete(sp::MenuButton* sender) {
-    m_completion.onPanelButton(sender);
 }
 
 } // namespace sugarplum

@@ -52,9 +52,6 @@ private:
     void layOnBurger(Draggable& item, std::function<void()> then);
     void coinReward();
 
-    void MenuCloseCallback(sp::MenuButton* sender);
-    void levelComplete(sp::MenuButton* sender);
-
     bool m_fried = false;
     sp::Rect m_panRect;
     sp::Rect m_plateRect;

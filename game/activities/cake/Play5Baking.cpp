@@ -162,7 +162,8 @@ void Baking::tick() {
     m_panSprite->setScale(1.0f);
     m_panSprite->setPosition(kPanOnTable);
     m_layer.coinReward(kPanOnTable);
-    m_layer.runAction(sequence(delay(2.0), call([this] { m_layer.startPhase(2); })));
+    m_layer.runAction(
+        sequence(delay(2.0), call([this] { m_layer.startPhase(Play5::CakePhase::Decorating); })));
 }
 
 } // namespace

@@ -303,20 +303,20 @@ void Mixing::pourMilk() {
 }
 
 void Mixing::mix() {
-    m_mixerSprite->runAction(
-        sequence(moveTo(1.0, {578, 285}), rotateBy(0.5, -45), call([this] {
-                     // The beaters go under the batter.
-                     m_mixerSprite->setZOrder(0);
-                     m_batter->setZOrder(1);
-                     m_layer.playEffect("m_mixture.mp3", true);
-                     m_batter->runAction(sequence(fadeIn(3.0), call([this] {
-                                                      m_layer.stopAllEffects();
-                                                      m_layer.coinReward();
-                                                  })));
-                 }),
-                 moveBy(0.3, {-50, 0}), moveBy(0.3, {50, 0}), moveBy(0.3, {-50, 0}),
-                 moveBy(0.3, {50, 0}), moveBy(0.3, {-50, 0}), moveBy(0.3, {50, 0}),
-                 moveBy(0.3, {-30, 0}), delay(1.0), call([this] { m_layer.startPhase(1); })));
+    m_mixerSprite->runAction(sequence(
+        moveTo(1.0, {578, 285}), rotateBy(0.5, -45), call([this] {
+            // The beaters go under the batter.
+            m_mixerSprite->setZOrder(0);
+            m_batter->setZOrder(1);
+            m_layer.playEffect("m_mixture.mp3", true);
+            m_batter->runAction(sequence(fadeIn(3.0), call([this] {
+                                             m_layer.stopAllEffects();
+                                             m_layer.coinReward();
+                                         })));
+        }),
+        moveBy(0.3, {-50, 0}), moveBy(0.3, {50, 0}), moveBy(0.3, {-50, 0}), moveBy(0.3, {50, 0}),
+        moveBy(0.3, {-50, 0}), moveBy(0.3, {50, 0}), moveBy(0.3, {-30, 0}), delay(1.0),
+        call([this] { m_layer.startPhase(Play5::CakePhase::Baking); })));
 }
 
 } // namespace

@@ -62,14 +62,11 @@ std::string Play6::wornPicture(int category, int item) {
 }
 
 bool Play6::build() {
-    m_completion.build(
-        *this,
-        {.playAgain = Place::DressUp,
-         .next = Place::Chooser,
-         .resetKey = {},
-         .doneStopsEffects = false,
-         .panelStopsEffects = false},
-        [this](sp::MenuButton* sender) { levelComplete(sender); }, nullptr);
+    m_completion.buildPanel(*this, {.playAgain = Place::DressUp,
+                                    .next = Place::Chooser,
+                                    .resetKey = {},
+                                    .doneStopsEffects = false,
+                                    .panelStopsEffects = false});
 
     ShopDef shop{.items = {},
                  .storeButtons = {{1, {548, 440}, StoreButton::Action::RewardedVideo},
@@ -231,10 +228,6 @@ void Play6::MenuCloseCallback(sp::MenuButton* sender) {
     if (m_completion.isDoneButton(sender) && !m_inputLock) {
         m_completion.complete();
     }
-}
-
-void Play6::levelComplete(sp::MenuButton* sender) {
-    m_completion.onPanelButton(sender);
 }
 
 } // namespace sugarplum

@@ -38,10 +38,7 @@ std::unique_ptr<sp::Scene> Play3::createScene(sp::Engine& engine) {
 }
 
 bool Play3::build() {
-    m_completion.build(
-        *this, {.playAgain = Place::Soup, .next = Place::Kitchen, .resetKey = {}},
-        [this](sp::MenuButton* sender) { levelComplete(sender); },
-        [this](sp::MenuButton* sender) { MenuCloseCallback(sender); });
+    m_completion.build(*this, {.playAgain = Place::Soup, .next = Place::Kitchen, .resetKey = {}});
     buildKitchen();
     buildIngredients();
     buildOverlays();
@@ -258,16 +255,6 @@ void Play3::pourIntoBowl() {
 
 void Play3::fillBowl() {
     m_bowlSoup->runAction(sequence(scaleTo(1.0, 1.0f), call([this] { coinReward(); })));
-}
-
-void Play3::MenuCloseCallback(sp::MenuButton* sender) {
-    if (m_completion.isDoneButton(sender)) {
-        m_completion.complete();
-    }
-}
-
-void Play3::levelComplete(sp::MenuButton* sender) {
-    m_completion.onPanelButton(sender);
 }
 
 } // namespace sugarplum

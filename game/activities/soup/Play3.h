@@ -55,9 +55,6 @@ private:
     void pourIntoBowl();
     void fillBowl();
 
-    void MenuCloseCallback(sp::MenuButton* sender);
-    void levelComplete(sp::MenuButton* sender);
-
     sp::Vec2 m_utensilPosition{548, 200};
     sp::Vec2 m_bowlPosition{548, 170};
     sp::Rect m_potRect;
