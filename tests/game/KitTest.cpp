@@ -382,3 +382,34 @@ TEST_F(Effects, ACountdownShowsSixAndCountsDownToZero) {
     EXPECT_FALSE(countdown.tick()) << "none left";
     EXPECT_EQ(countdown.label()->text(), "0");
 }
+
+TEST_F(Effects, ACountdownKeepsItsPaceAndEndsHidden) {
+    struct Case {
+        Countdown::Pace pace;
+        const char* what;
+        int endFrame;
+    };
+    const Case cases[] = {
+        {Countdown::Pace::AfterASecond, "a second after the start", 360},
+        {Countdown::Pace::AtOnce, "at once", 300},
+        {Countdown::Pace::TimerAfterASecond, "by a timer", 360},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Countdown countdown;
+        countdown.build(*layer, {548, 520});
+        int ended = 0;
+        int endedAt = 0;
+        countdown.start(c.pace, [&] { ++ended; });
+        for (int frame = 1; frame <= 420; ++frame) {
+            h.tick();
+            if (ended && !endedAt) {
+                endedAt = frame;
+                EXPECT_FALSE(countdown.label()->isVisible());
+                EXPECT_EQ(countdown.label()->text(), "0");
+            }
+        }
+        EXPECT_EQ(ended, 1) << "the end runs once";
+        EXPECT_NEAR(endedAt, c.endFrame, 1);
+    }
+}

@@ -191,19 +191,11 @@ void Play4::startFrying() {
     playEffect("m_clock.mp3", true);
     // A timer, not an action: timers run first in a frame, so the frying ends (and stops the
     // clock) before the lettuce arrives in that same frame, and its chime is heard.
-    m_countdown.label()->schedule([this](float) { tick(); }, 1.0f);
+    m_countdown.start(Countdown::Pace::TimerAfterASecond, [this] { fried(); });
 }
 
-void Play4::tick() {
-    sp::Label* label = m_countdown.label();
-    const bool secondsLeft = m_countdown.tick();
-    label->setVisible(true);
-    if (secondsLeft) {
-        return;
-    }
-    label->unscheduleAll();
+void Play4::fried() {
     stopAllEffects(); // ends the clock
-    label->setVisible(false);
     Animations::changetexture(m_chickenPiece, "p4_pan_chicken_2.png");
     m_chicken->setDone(true);
     m_fried = true;

@@ -42,7 +42,7 @@ private:
     void pourOil();
     void fry();
     void startFrying();
-    void tick();
+    void fried();
     void returnPan();
     void putChickenOnBurger();
     /// The mayonnaise or the ketchup bottle: upside down over the burger, its `stream` and

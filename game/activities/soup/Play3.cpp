@@ -223,15 +223,10 @@ void Play3::cookOnFire() {
     }
     playEffect("m_clock.mp3", true);
     playEffect("m_fire.mp3", true);
-    m_countdown.label()->runAction(repeatForever(sequence(delay(1.0), call([this] { tick(); }))));
+    m_countdown.start(Countdown::Pace::AfterASecond, [this] { cooked(); });
 }
 
-void Play3::tick() {
-    if (m_countdown.tick()) {
-        return;
-    }
-    m_countdown.label()->stopAllActions();
-    m_countdown.label()->setVisible(false);
+void Play3::cooked() {
     stopAllEffects(); // ends the clock and the fire
     m_fire->setVisible(false);
     m_utensilTop->runAction(sequence(moveTo(1.0, {628, 315}), call([this] { pourIntoBowl(); })));

@@ -51,7 +51,7 @@ private:
     /// The cooking, started by the third cut piece: steps A to E.
     void cook();
     void cookOnFire();
-    void tick();
+    void cooked();
     void pourIntoBowl();
     void fillBowl();
 
