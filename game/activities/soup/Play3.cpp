@@ -121,31 +121,34 @@ void Play3::makeDraggable() {
 
     m_salt = &m_drag.add(m_saltShaker, m_potRect, m_meat);
     m_salt->onDelivered = [this] {
-        pour(m_saltShaker, {{458, 320},
-                            120,
-                            1.5,
+        pour(m_saltShaker, {.pourPoint = {458, 320},
+                            .tiltDeg = 120,
+                            .pourSec = 1.5,
                             // The shakes run on into the tilt back.
-                            [this] { shake(m_saltShaker, m_saltGrains); },
-                            [this] { coinReward(); },
-                            [this] { highlightNextStep(*this, {m_beansJar}); }});
+                            .startOfPouring = [this] { shake(m_saltShaker, m_saltGrains); },
+                            .endOfPouring = [this] { coinReward(); },
+                            .endOfStep = [this] { highlightNextStep(*this, {m_beansJar}); }});
     };
     m_salt->onReturned = [this] { MyClass::ScaleTo(m_saltShaker); };
 
     m_beans = &m_drag.add(m_beansJar, m_potRect, m_salt);
     m_beans->onDelivered = [this] {
-        pour(m_beansJar, {{478, 330},
-                          100,
-                          1.0,
-                          [this] {
-                              m_beansFalling->setVisible(true);
-                              m_beansFalling->runAction(moveBy(1.0, {0, -100}));
-                          },
-                          [this] { coinReward(); },
-                          [this] {
-                              m_beansFalling->setVisible(false);
-                              highlightNextStep(*this, {m_cutPieceSprites[0], m_cutPieceSprites[1],
-                                                        m_cutPieceSprites[2]});
-                          }});
+        pour(m_beansJar, {.pourPoint = {478, 330},
+                          .tiltDeg = 100,
+                          .pourSec = 1.0,
+                          .startOfPouring =
+                              [this] {
+                                  m_beansFalling->setVisible(true);
+                                  m_beansFalling->runAction(moveBy(1.0, {0, -100}));
+                              },
+                          .endOfPouring = [this] { coinReward(); },
+                          .endOfStep =
+                              [this] {
+                                  m_beansFalling->setVisible(false);
+                                  highlightNextStep(*this,
+                                                    {m_cutPieceSprites[0], m_cutPieceSprites[1],
+                                                     m_cutPieceSprites[2]});
+                              }});
     };
     m_beans->onReturned = [this] { MyClass::ScaleTo(m_beansJar); };
 
@@ -166,17 +169,21 @@ Draggable& Play3::addBottle(sp::Sprite* bottle, sp::Sprite* lid, const Draggable
     // Back home, a bottle pulses with its cap, the water too, though it did not at first.
     Draggable& item = withLid(m_drag.add(bottle, m_potRect, predecessor), lid);
     item.onDelivered = [this, bottle, pourPoint, stream, endOfStep] {
-        pour(bottle, {pourPoint, 100, 1.0,
-                      [this, stream] {
-                          playEffect("m_falling.mp3");
-                          m_shower->setColor(stream);
-                          m_shower->resetSystem();
-                      },
-                      [this] {
-                          m_shower->stopSystem();
-                          coinReward();
-                      },
-                      endOfStep});
+        pour(bottle, {.pourPoint = pourPoint,
+                      .tiltDeg = 100,
+                      .pourSec = 1.0,
+                      .startOfPouring =
+                          [this, stream] {
+                              playEffect("m_falling.mp3");
+                              m_shower->setColor(stream);
+                              m_shower->resetSystem();
+                          },
+                      .endOfPouring =
+                          [this] {
+                              m_shower->stopSystem();
+                              coinReward();
+                          },
+                      .endOfStep = endOfStep});
     };
     return item;
 }
