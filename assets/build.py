@@ -195,12 +195,16 @@ def prepare_svg(path, palette, shared):
     box = [float(v) for v in re.split(r"[\s,]+", vb.strip())] if vb else [0, 0, w, h]
     if len(box) != 4:
         raise BuildError(f"{source}: viewBox must have four numbers")
-    return text, (int(round(w)), int(round(h))), box, bleed_of(root, w, h, source)
+    return text, (int(round(w)), int(round(h))), box
 
 
-def bleed_of(root, w, h, source):
+def bleed_of(text, size=None, source="picture"):
     """The scenery a full-screen picture carries beyond the design rectangle on each side, as
-    `data-bleed="BX BY"` on its root says: (BX, BY) in px, (0, 0) without it."""
+    `data-bleed="BX BY"` on the root of its SVG `text` says: (BX, BY) in px, (0, 0) without it.
+    `size` is the picture's whole size (read from the root when not given)."""
+    root = ET.fromstring(text)
+    w, h = size if size else (number(root.get("width"), "width", source),
+                              number(root.get("height"), "height", source))
     value = root.get("data-bleed")
     if value is None:
         return (0, 0)
@@ -412,7 +416,8 @@ def picture_tasks(root, errors):
     tasks = []
     for name, path in sources.items():
         try:
-            text, size, box, bleed = prepare_svg(path, palette, shared)
+            text, size, box = prepare_svg(path, palette, shared)
+            bleed = bleed_of(text, size, rel(path))
         except BuildError as e:
             # One broken picture is reported without holding up the others.
             errors.append(str(e))
@@ -433,7 +438,10 @@ def picture_tasks(root, errors):
 
 # ---------------------------------------------------------------- sounds
 
-SOUNDFONT = "/usr/share/sounds/sf2/FluidR3_GM.sf2"  # from fluid-soundfont-gm
+# From musescore-general-soundfont: fuller, cleaner samples than fluid-soundfont-gm's FluidR3
+# (its marimba, flute and strings especially), with the same General MIDI programs.
+SOUNDFONT = "/usr/share/sounds/sf3/MuseScore_General_Full.sf3"
+SOUNDFONT_PACKAGE = "musescore-general-soundfont"
 PEAK_MARGIN = 0.6  # dB kept under the peak limit before coding: the MP3 coder overshoots a little
 SILENT = 33  # below -60 dBFS (16-bit): the ends of a sound that do not count in its loudness
 SHORTEST_BLOCK = 0.4  # one loudness block
@@ -442,7 +450,7 @@ SHORTEST_BLOCK = 0.4  # one loudness block
 def load_mix(folder):
     """mix.txt: each class's loudness target and the files in it; voices.tsv lines are 'voice'."""
     path = os.path.join(folder, "mix.txt")
-    targets, members, peak = {}, {}, None
+    targets, members, peak, peaks = {}, {}, None, {}
     for n, line in enumerate(read_text(path).splitlines(), 1):
         line = line.split("#", 1)[0].split()
         if not line:
@@ -452,7 +460,10 @@ def load_mix(folder):
         except (IndexError, ValueError):
             raise BuildError(f"{rel(path)}:{n}: expected 'class LUFS [files]' or 'peak dBFS'")
         if line[0] == "peak":
-            peak = value
+            if line[2:]:
+                peaks.update((name, value) for name in line[2:])
+            else:
+                peak = value
             continue
         targets[line[0]] = value
         for name in line[2:]:
@@ -462,7 +473,11 @@ def load_mix(folder):
             raise BuildError(f"{rel(path)}: no target for the class '{needed}'")
     if peak is None:
         raise BuildError(f"{rel(path)}: no 'peak' line")
-    return {"targets": targets, "members": members, "peak": peak}
+    return {"targets": targets, "members": members, "peak": peak, "peaks": peaks}
+
+
+def peak_limit(mix, name):
+    return mix["peaks"].get(name, mix["peak"])
 
 
 def mix_target(mix, name, default):
@@ -512,18 +527,27 @@ def measure(path, work, source):
     block = int(SHORTEST_BLOCK * RATE)
     data.extend([0] * max(0, block - len(data)))
     write_pcm(pcm, data)
-    err = run(["ffmpeg", "-nostdin", "-hide_banner", "-nostats", "-i", pcm, "-af", "ebur128",
+    err = run(["ffmpeg", "-nostdin", "-hide_banner", "-nostats", "-i", pcm, "-af", "ebur128=peak=true",
                "-f", "null", "-"], source, stderr=True)
     found = re.findall(r"^\s*I:\s+(-?[0-9.]+) LUFS", err, re.M)
     if not found:
         raise BuildError(f"{source}: ffmpeg's ebur128 reported no integrated loudness")
     import math
 
-    return float(found[-1]), 20 * math.log10(max(peak, 1e-9))
+    true_peak = re.findall(r"^\s*Peak:\s+(-?[0-9.inf]+) dBFS", err, re.M)
+    sample_peak = 20 * math.log10(max(peak, 1e-9))
+    return float(found[-1]), max([sample_peak] + [float(p) for p in true_peak[-1:] if p != "-inf"])
 
 
 def encode_mp3(wav, out, source):
-    run(["lame", "--quiet", "-q", "2", "-b", "128", "--resample", "44.1", "-m", "m", wav, out], source)
+    import wave
+
+    with wave.open(wav, "rb") as w:
+        stereo = w.getnchannels() == 2
+    # The LAME header names the coder's delay and padding, so decoders play the exact samples
+    # and a loop joins without the padding's gap.
+    run(["lame", "--quiet", "-q", "2", "-b", "160" if stereo else "128", "--resample", "44.1",
+         "-m", "j" if stereo else "m", wav, out], source)
 
 
 def finish(wav, out, target, peak_limit, work, source):
@@ -660,6 +684,7 @@ def midi_file(tune, repeat, source):
         if not t.get("drums"):
             events.append((0, 0, bytes([0xC0 | channel, t["program"]])))
             events.append((0, 0, bytes([0xB0 | channel, 7, int(t.get("volume", 100))])))
+            events.append((0, 0, bytes([0xB0 | channel, 10, 64 + int(t.get("pan", 0))])))
         velocity, gate = int(t.get("velocity", 90)), float(t.get("gate", 0.9))
         tick = 0
         for _ in range(repeat):
@@ -683,23 +708,42 @@ def midi_file(tune, repeat, source):
 
 
 def render_tune(tune, repeat, out, work, source):
-    """Plays a tune on the General MIDI soundfont into a mono WAV, the instruments' tails included."""
+    """Plays a tune on the General MIDI soundfont into a WAV, mono unless the tune is 'stereo', the
+    instruments' tails included."""
     mid, raw = os.path.join(work, "tune.mid"), os.path.join(work, "tune.wav")
     with open(mid, "wb") as f:
         f.write(midi_file(tune, repeat, source))
     if not os.path.isfile(SOUNDFONT):
-        raise BuildError(f"{source}: {SOUNDFONT} is missing: install the Debian package fluid-soundfont-gm")
+        raise BuildError(f"{source}: {SOUNDFONT} is missing: install the Debian package {SOUNDFONT_PACKAGE}")
     run(["fluidsynth", "-n", "-i", "-q", "-g", str(tune.get("gain", 0.5)), "-r", str(RATE), "-O", "float",
          "-T", "wav", "-F", raw, SOUNDFONT, mid], source)
-    run(["sox", raw, "-r", str(RATE), "-b", "16", "-c", "1", out, "remix", "-"], source)
+    if tune.get("stereo"):
+        run(["sox", raw, "-r", str(RATE), "-b", "16", "-c", "2", out], source)
+    else:
+        run(["sox", raw, "-r", str(RATE), "-b", "16", "-c", "1", out, "remix", "-"], source)
+
+
+def foley_models():
+    """The sound models (assets/foley), which need numpy: only a sound build loads them."""
+    try:
+        import foley
+    except ImportError as e:
+        raise BuildError(f"the sound models need numpy ({e}): run scripts/setup.sh")
+    return foley
 
 
 def run_recipe(recipe, out, target, peak, work, source):
-    """Makes an effect: a tune played on instruments, or sox argument lists run in order ({out} is
-    their result, any other {name} a scratch file); then its loop, its 'post' steps and its level."""
+    """Makes an effect: a tune played on instruments, a sound model of assets/foley, or sox
+    argument lists run in order ({out} is their result, any other {name} a scratch file); then
+    its loop, its 'post' steps and its level."""
     result = os.path.join(work, "out.wav")
     if "tune" in recipe:
         render_tune(recipe["tune"], 1, result, work, source)
+    if "model" in recipe:
+        try:
+            foley_models().render(recipe["model"], recipe.get("args", {}), result)
+        except (KeyError, TypeError, ValueError) as e:
+            raise BuildError(f"{source}: {e}")
     for step in recipe.get("sox", []):
         run(["sox"] + [re.sub(r"\{(\w+)\}", lambda m: os.path.join(work, m.group(1) + ".wav"), str(a))
                        for a in step], source)
@@ -732,8 +776,10 @@ def effect_tasks(root, mix):
             continue
         source = f"{rel(path)} ({name})"
         _, target = mix_target(mix, name, "effect")
-        tasks.append(Task(name, digest("effect", json.dumps(recipe, sort_keys=True), target, mix["peak"]), source,
-                          lambda out, work, r=recipe, s=source, t=target: run_recipe(r, out, t, mix["peak"], work, s)))
+        models = foley_models().version() if "model" in recipe else ""
+        limit = peak_limit(mix, name)
+        tasks.append(Task(name, digest("effect", json.dumps(recipe, sort_keys=True), models, target, limit), source,
+                          lambda out, work, r=recipe, s=source, t=target, p=limit: run_recipe(r, out, t, p, work, s)))
     return tasks
 
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/Rect.h"
-#include "sdl/InputEvent.h"
+#include "platform/InputEvent.h"
 
 #include <vector>
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "runtime/Renderer.h"
+#include "runtime/TextCache.h"
 #include "runtime/Viewport.h"
 #include "sdl/FontCache.h"
 
@@ -80,11 +81,7 @@ private:
         std::optional<SDL_Color> colour;
         EdgeColours edges;
     };
-    struct Text {
-        SDL_Texture* texture = nullptr;
-        int width = 0, height = 0;
-        std::uint64_t lastFrame = 0;
-    };
+    using Text = TextCache<SDL_Texture*>::Text;
     /// A textured parallelogram in output pixels: the texture's top-left corner and the
     /// directions of its rows and columns.
     struct Quad {
@@ -114,7 +111,6 @@ private:
     /// points) into the margins it does not reach.
     void fillMargins(Rect drawn, const EdgeColours& edges, Color tint, std::uint8_t opacity);
     void drawStats(const FrameStats& stats);
-    void evictStaleTexts();
 
     SDL_Renderer* m_renderer;
     const AssetResolver& m_assets;
@@ -123,9 +119,8 @@ private:
     bool m_present;
     bool m_smooth = true;
     Viewport m_view;
-    std::uint64_t m_frame = 0;
     std::unordered_map<std::string, Picture> m_pictures;
-    std::unordered_map<std::string, Text> m_texts;
+    TextCache<SDL_Texture*> m_texts;
     FontCache m_fonts;
     std::string m_fallbackFont;
     SDL_Texture* m_placeholder = nullptr;

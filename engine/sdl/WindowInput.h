@@ -1,9 +1,9 @@
 #pragma once
 
 #include "base/Size.h"
+#include "platform/InputEvent.h"
 #include "runtime/Viewport.h"
 #include "sdl/EdgeSwipe.h"
-#include "sdl/InputEvent.h"
 
 #include <SDL.h>
 

@@ -28,6 +28,9 @@ EM_JS(int, spw_picture_size, (const char* name, int* size), {
     HEAP32[(size >> 2) + 1] = s[1];
     return 1;
 });
+EM_JS(void, spw_picture_edges, (const char* name, unsigned char* rgba), {
+    HEAPU8.set(SugarplumWeb.pictureEdges(UTF8ToString(name)), rgba);
+});
 EM_JS(int, spw_pixel_texture, (int w, int h, const unsigned char* rgba, int smooth), {
     return SugarplumWeb.pixelTexture(w, h, HEAPU8.slice(rgba, rgba + w * h * 4), smooth !== 0);
 });
@@ -58,9 +61,8 @@ EM_JS(char*, spw_load_store, (), {
     stringToUTF8(text, out, bytes);
     return out;
 });
-EM_JS(int, spw_store_value, (const char* key, const char* type, const char* value), {
-    return SugarplumWeb.storeValue(UTF8ToString(key), UTF8ToString(type), UTF8ToString(value))
-        ? 1 : 0;
+EM_JS(int, spw_store_values, (const char* records), {
+    return SugarplumWeb.storeWrite(UTF8ToString(records)) ? 1 : 0;
 });
 EM_JS(void, spw_open_link, (const char* url), { SugarplumWeb.openLink(UTF8ToString(url)); });
 EM_JS(void, spw_console, (int level, const char* line), {
@@ -123,6 +125,16 @@ std::optional<Size> pictureSize(const std::string& name) {
         return std::nullopt;
     }
     return Size{static_cast<float>(size[0]), static_cast<float>(size[1])};
+}
+
+EdgeColours pictureEdges(const std::string& name) {
+    std::uint8_t rgba[16] = {};
+    spw_picture_edges(name.c_str(), rgba);
+    EdgeColours edges;
+    for (std::size_t i = 0; i < 4; ++i) {
+        edges.side[i] = {rgba[i * 4], rgba[i * 4 + 1], rgba[i * 4 + 2], rgba[i * 4 + 3]};
+    }
+    return edges;
 }
 
 int pixelTexture(int width, int height, const std::uint8_t* rgba, bool smooth) {
@@ -195,8 +207,12 @@ std::vector<StoredValue> loadStore() {
     return values;
 }
 
-bool storeValue(const std::string& key, const std::string& type, const std::string& value) {
-    return spw_store_value(key.c_str(), type.c_str(), value.c_str()) != 0;
+bool storeValues(const std::vector<StoredValue>& values) {
+    std::string records;
+    for (const StoredValue& v : values) {
+        records += (records.empty() ? "" : "\x1e") + v.key + '\x1f' + v.type + '\x1f' + v.value;
+    }
+    return spw_store_values(records.c_str()) != 0;
 }
 
 void openLink(const std::string& url) {

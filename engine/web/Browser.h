@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Size.h"
+#include "runtime/Viewport.h"
 
 #include <cstdint>
 #include <optional>
@@ -27,6 +28,8 @@ void drawTriangles(int texture, bool additive, const std::vector<float>& vertice
 /// A texture of the picture `name` as the browser decoded it; nothing when it has none.
 std::optional<TextureInfo> pictureTexture(const std::string& name);
 std::optional<Size> pictureSize(const std::string& name);
+/// The mean colours along the sides of the picture `name` (see EdgeColours).
+EdgeColours pictureEdges(const std::string& name);
 /// A texture of `width` x `height` RGBA pixels.
 int pixelTexture(int width, int height, const std::uint8_t* rgba, bool smooth);
 void releaseTexture(int id);
@@ -41,8 +44,9 @@ void playMusic(const std::string& file, bool loop);
 void stopMusic();
 
 std::vector<StoredValue> loadStore();
-/// True once the browser holds the value.
-bool storeValue(const std::string& key, const std::string& type, const std::string& value);
+/// Hands `values` to the browser as one write that lands whole or not at all; false when the
+/// browser refused it.
+bool storeValues(const std::vector<StoredValue>& values);
 
 void openLink(const std::string& url);
 /// 0 debug, 1 info, 2 warn, 3 error.
