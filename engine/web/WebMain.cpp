@@ -74,14 +74,18 @@ struct WebGame {
 
     /// Runs one frame: the input gathered since the last, then the game's tick.
     void runFrame() {
+        Overlays& overlays = engine.overlays();
         for (const InputEvent& event : queue) {
+            // What the platform shows over the game (the gate, a reward show) takes the input.
+            if (overlays.take(event)) {
+                continue;
+            }
             deliver(event, engine, *app);
             if (platform.exitStatus()) {
                 break;
             }
         }
         queue.clear();
-        Overlays& overlays = engine.overlays();
         overlays.advance(engine.director().animationInterval());
         if (!platform.exitStatus() && !overlays.holdsGame()) {
             engine.director().tick();

@@ -297,29 +297,6 @@ test('Escape and the browser back navigation are the back key', async () => {
   assert.equal(await page.evaluate(() => location.pathname), '/', 'and the page stays');
 });
 
-test('once loaded, the game starts again with the server gone', async () => {
-  await page.goto(base + '?seed=1&frames=manual');
-  await page.waitForFunction('window.sugarplumReady === true', { timeout: 60000 });
-  // The offline cache is filled when its worker installs.
-  await page.evaluate(async () => {
-    await navigator.serviceWorker.ready;
-    const cache = await caches.open('sugarplum-v1');
-    for (let i = 0; i < 200 && (await cache.keys()).length < 7; ++i) {
-      await new Promise((done) => setTimeout(done, 50));
-    }
-  });
-  await new Promise((done) => {
-    server.close(done);
-    server.closeAllConnections();
-  });
-  await assert.rejects(fetch(base + 'index.html'), 'the server is gone');
-  await page.reload();
-  await page.waitForFunction('window.sugarplumReady === true', { timeout: 60000 });
-  assert.equal(await scene(), 'SplashScene');
-  await wait(2.5);
-  assert.equal(await scene(), 'Home');
-});
-
 /// The reward show as the page has it: {shown, elapsed, duration, close, backdrop}.
 const rewardShow = () => page.evaluate(() => JSON.parse(Module.ccall('sp_web_reward_show', 'string', [], [])));
 const storedInt = (key) => page.evaluate((k) => Module.ccall('sp_web_stored_int', 'number', ['string'], [k]), key);
@@ -347,6 +324,7 @@ async function pressVideo() {
 }
 
 test('the video button plays a reward show over the held game: watched it pays 100 coins, closed nothing, three take turns', async () => {
+  await open();
   await page.evaluate(() => localStorage.clear());
   await open();
   await wait(2.5);
@@ -402,4 +380,27 @@ test('the video button plays a reward show over the held game: watched it pays 1
   assert.equal((await rewardShow()).shown, false);
   assert.equal(await scene(), 'Play9');
   assert.equal(await storedInt('Reward_Show'), 0, 'the first show is next again');
+});
+
+test('once loaded, the game starts again with the server gone', async () => {
+  await page.goto(base + '?seed=1&frames=manual');
+  await page.waitForFunction('window.sugarplumReady === true', { timeout: 60000 });
+  // The offline cache is filled when its worker installs.
+  await page.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+    const cache = await caches.open('sugarplum-v1');
+    for (let i = 0; i < 200 && (await cache.keys()).length < 7; ++i) {
+      await new Promise((done) => setTimeout(done, 50));
+    }
+  });
+  await new Promise((done) => {
+    server.close(done);
+    server.closeAllConnections();
+  });
+  await assert.rejects(fetch(base + 'index.html'), 'the server is gone');
+  await page.reload();
+  await page.waitForFunction('window.sugarplumReady === true', { timeout: 60000 });
+  assert.equal(await scene(), 'SplashScene');
+  await wait(2.5);
+  assert.equal(await scene(), 'Home');
 });
