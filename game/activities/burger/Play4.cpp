@@ -192,6 +192,7 @@ void Play4::startFrying() {
     m_chickenPiece->setScale(kOnCookerScale);
     m_chickenPiece->setPosition(kChickenOnCooker);
     playEffect("m_clock.mp3", true);
+    playAside("m_sizzle.mp3", true);
     // A timer, not an action: timers run first in a frame, so the frying ends (and stops the
     // clock) before the lettuce arrives in that same frame, and its chime is heard.
     m_countdown.label()->schedule([this](float) { tick(); }, 1.0f);
