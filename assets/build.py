@@ -30,6 +30,9 @@ STAMP_FILE = ".asset-stamps.json"
 TRIMS_FILE = ".asset-trims.json"
 # Which pictures are stored trimmed, read by the engine (format in assets/README.md).
 TRIM_MANIFEST = "trim.txt"
+# The pictures again at twice the pixels, for screens of 1.5 pixels a design point and more:
+# the same names and layout in this folder, with a trim manifest of its own (in its pixels).
+HIGH_DENSITY = "2x"
 # Part of every hash, so that a change in how outputs are made redoes them all.
 with open(os.path.abspath(__file__), "rb") as _self:
     RECIPE_VERSION = hashlib.sha256(_self.read()).hexdigest()
@@ -192,7 +195,31 @@ def prepare_svg(path, palette, shared):
     box = [float(v) for v in re.split(r"[\s,]+", vb.strip())] if vb else [0, 0, w, h]
     if len(box) != 4:
         raise BuildError(f"{source}: viewBox must have four numbers")
-    return text, (int(round(w)), int(round(h))), box
+    return text, (int(round(w)), int(round(h))), box, bleed_of(root, w, h, source)
+
+
+def bleed_of(root, w, h, source):
+    """The scenery a full-screen picture carries beyond the design rectangle on each side, as
+    `data-bleed="BX BY"` on its root says: (BX, BY) in px, (0, 0) without it."""
+    value = root.get("data-bleed")
+    if value is None:
+        return (0, 0)
+    m = re.fullmatch(r"\s*(\d+)[\s,]+(\d+)\s*", value)
+    if not m:
+        raise BuildError(f"{source}: data-bleed must be two whole numbers of px, 'BX BY' (got '{value}')")
+    bx, by = int(m.group(1)), int(m.group(2))
+    if 2 * bx >= w or 2 * by >= h:
+        raise BuildError(f"{source}: data-bleed {bx} {by} leaves nothing of its {w:g} x {h:g} picture")
+    return (bx, by)
+
+
+def with_bleed(entry, size, bleed, scale):
+    """A trim entry of a picture rendered with its bleed, made relative to the design rectangle:
+    the full size is the design size and the stored part starts left of and above it (negative
+    offsets). `size` is the rendered size, `scale` its pixels a design px."""
+    bx, by = bleed[0] * scale, bleed[1] * scale
+    w, h = size
+    return [w - 2 * bx, h - 2 * by, entry[2] - bx, entry[3] - by] + entry[4:]
 
 
 def pressed_svg(text, size, box):
@@ -311,16 +338,31 @@ def trim(png, size, source, work):
     return None if whole else [w, h, left, top]
 
 
-def render(svg_text, size, out, source, work, see_through=False):
-    """Renders one picture; returns its trim entry (see trim)."""
+def render(svg_text, size, out, source, work, see_through=False, bleed=(0, 0), scale=1):
+    """Renders one picture at `scale` pixels a px; returns its trim entry (see trim), relative
+    to the design rectangle when the picture has a bleed."""
+    size = (size[0] * scale, size[1] * scale)
+    entry = render_whole(svg_text, size, out, source, work, see_through, scale)
+    if bleed == (0, 0) or entry == []:
+        return entry
+    # The stored part's size is written out, which tells the engine that it may reach beyond
+    # the picture's box.
+    if entry is None:
+        entry = [size[0], size[1], 0, 0] + list(size)
+    elif len(entry) == 4:
+        entry = entry + list(png_size(out))
+    return with_bleed(entry, size, bleed, scale)
+
+
+def render_whole(svg_text, size, out, source, work, see_through, scale):
     svg = os.path.join(work, "in.svg")
     with open(svg, "w", encoding="utf-8") as f:
         f.write(svg_text)
     png = out if out.endswith(".png") else os.path.join(work, "out.png")
-    run(["rsvg-convert", "--format", "png", "--output", png, svg], source)
+    run(["rsvg-convert", "--format", "png", "--zoom", str(scale), "--output", png, svg], source)
     got = png_size(png)
     if got != size:
-        raise BuildError(f"{source}: rendered at {got}, expected its own size {size}")
+        raise BuildError(f"{source}: rendered at {got}, expected {size} ({scale}x its own size)")
     if out.endswith(".jpg") and see_through:
         # The image loaders go by content, so PNG data under the .jpg name keeps its transparency.
         entry = trim(png, size, source, work)
@@ -370,22 +412,22 @@ def picture_tasks(root, errors):
     tasks = []
     for name, path in sources.items():
         try:
-            text, size, box = prepare_svg(path, palette, shared)
+            text, size, box, bleed = prepare_svg(path, palette, shared)
         except BuildError as e:
             # One broken picture is reported without holding up the others.
             errors.append(str(e))
             continue
         see_through = name.endswith(".jpg") and ET.fromstring(text).get("data-see-through") == "true"
-        tasks.append(Task(name, digest("picture", text), rel(path),
-                          lambda out, work, t=text, s=size, src=rel(path), st=see_through:
-                          render(t, s, out, src, work, st),
-                          picture=True))
+        variants = [(name, text, rel(path), see_through)]
         if name in pressed:
-            ptext = pressed_svg(text, size, box)
-            pname = name[: -len(".png")] + "_p.png"
-            tasks.append(Task(pname, digest("picture", ptext), rel(path) + " (pressed)",
-                              lambda out, work, t=ptext, s=size, src=rel(path): render(t, s, out, src, work),
-                              picture=True))
+            variants.append((name[: -len(".png")] + "_p.png", pressed_svg(text, size, box),
+                             rel(path) + " (pressed)", False))
+        for vname, vtext, vsource, vsee in variants:
+            for scale, prefix in ((1, ""), (2, HIGH_DENSITY + "/")):
+                tasks.append(Task(prefix + vname, digest("picture", scale, vtext), vsource,
+                                  lambda out, work, t=vtext, s=size, src=vsource, st=vsee, b=bleed,
+                                  k=scale: render(t, s, out, src, work, st, b, k),
+                                  picture=True))
     return tasks
 
 
@@ -871,6 +913,8 @@ def build_one(task, out_dir):
     try:
         # Written beside the result first, so a failed or stopped build never leaves half a file.
         partial = os.path.join(work, task.name)
+        os.makedirs(os.path.dirname(partial), exist_ok=True)
+        os.makedirs(os.path.dirname(os.path.join(out_dir, task.name)), exist_ok=True)
         made = task.make(partial, work)
         os.replace(partial, os.path.join(out_dir, task.name))
         return made
@@ -957,7 +1001,13 @@ def main():
 
     write_atomically(stamp_path, lambda f: json.dump(stamps, f, indent=0, sort_keys=True))
     write_atomically(trims_path, lambda f: json.dump(trims, f, indent=0, sort_keys=True))
-    write_trim_manifest(os.path.join(out_dir, TRIM_MANIFEST), {n: trims.get(n) for n in names})
+    # Each picture set has its own manifest, in its own pixels, under the same names.
+    high = HIGH_DENSITY + "/"
+    write_trim_manifest(os.path.join(out_dir, TRIM_MANIFEST),
+                        {n: trims.get(n) for n in names if not n.startswith(high)})
+    os.makedirs(os.path.join(out_dir, HIGH_DENSITY), exist_ok=True)
+    write_trim_manifest(os.path.join(out_dir, HIGH_DENSITY, TRIM_MANIFEST),
+                        {n[len(high):]: trims.get(n) for n in names if n.startswith(high)})
     shutil.rmtree(os.path.join(out_dir, ".work"), ignore_errors=True)
 
     print(f"assets: {built} made, {len(tasks) - len(todo)} up to date, {len(errors)} failed ({out_dir})")
