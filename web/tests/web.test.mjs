@@ -136,6 +136,42 @@ test('the splash gives way to the home menu, which matches the native frame', as
   assert.ok(difference < 0.04, `home differs from the native frame by ${difference}`);
 });
 
+test('the music decodes in the browser to exactly its loop, in stereo, joining its own start', async () => {
+  // The loop as written: every track of the tune has the same length, in eighth notes.
+  const music = JSON.parse(fs.readFileSync(path.join(root, 'assets/sounds/music.json'), 'utf8'));
+  const eighths = music.tracks[0].notes.join(' ').split(/\s+/).filter(Boolean)
+    .reduce((sum, token) => sum + Number(token.split(':')[1] || 1), 0);
+  const loopSec = (eighths * 60) / music.tempo / 2;
+  await open();
+  const played = await page.evaluate(() => {
+    const b = SugarplumWeb.state.sounds.get('m_bg.mp3');
+    const edge = Math.round(b.sampleRate * 0.026); // one MP3 frame and then some: the padding
+    const rms = (x, from) => {
+      let sum = 0;
+      for (let i = from; i < from + edge; ++i) sum += x[i] * x[i];
+      return 20 * Math.log10(Math.sqrt(sum / edge) + 1e-12);
+    };
+    const channels = [];
+    for (let c = 0; c < b.numberOfChannels; ++c) {
+      const x = b.getChannelData(c);
+      let nearby = 0;
+      for (let i = 1; i < 4410; ++i) {
+        nearby = Math.max(nearby, Math.abs(x[i] - x[i - 1]), Math.abs(x[x.length - i] - x[x.length - i - 1]));
+      }
+      channels.push({ head: rms(x, 0), tail: rms(x, x.length - edge), join: Math.abs(x[0] - x[x.length - 1]), nearby });
+    }
+    return { rate: b.sampleRate, length: b.length, channels };
+  });
+  assert.equal(played.channels.length, 2, 'stereo');
+  assert.ok(loopSec >= 120, `the tune repeats after ${loopSec} s`);
+  assert.ok(Math.abs(played.length - loopSec * played.rate) <= 2,
+            `decoded ${played.length} samples at ${played.rate} Hz for a loop of ${loopSec} s`);
+  for (const c of played.channels) {
+    assert.ok(c.head > -50 && c.tail > -50, `no silence at the join: ${JSON.stringify(c)}`);
+    assert.ok(c.join <= c.nearby, `no click at the join: ${JSON.stringify(c)}`);
+  }
+});
+
 test('play reaches the chooser; a drag in the soup delivers the water; the coin survives a reload', async () => {
   await tap(608, 320);
   await wait(2.2);
