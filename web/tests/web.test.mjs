@@ -142,7 +142,7 @@ test('the music decodes in the browser to exactly its loop, in stereo, joining i
   const eighths = music.tracks[0].notes.join(' ').split(/\s+/).filter(Boolean)
     .reduce((sum, token) => sum + Number(token.split(':')[1] || 1), 0);
   const loopSec = (eighths * 60) / music.tempo / 2;
-  await open();
+  // The page as the home menu left it: every sound was decoded as it loaded.
   const played = await page.evaluate(() => {
     const b = SugarplumWeb.state.sounds.get('m_bg.mp3');
     const edge = Math.round(b.sampleRate * 0.026); // one MP3 frame and then some: the padding
