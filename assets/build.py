@@ -710,7 +710,9 @@ def render_tune(tune, repeat, out, work, source):
         f.write(midi_file(tune, repeat, source))
     if not os.path.isfile(SOUNDFONT):
         raise BuildError(f"{source}: {SOUNDFONT} is missing: install the Debian package {SOUNDFONT_PACKAGE}")
-    run(["fluidsynth", "-n", "-i", "-q", "-g", str(tune.get("gain", 0.5)), "-r", str(RATE), "-O", "float",
+    # Loading only the samples the tune plays (the same sound) saves most of the soundfont's load.
+    run(["fluidsynth", "-n", "-i", "-q", "-o", "synth.dynamic-sample-loading=1", "-g", str(tune.get("gain", 0.5)),
+         "-r", str(RATE), "-O", "float",
          "-T", "wav", "-F", raw, SOUNDFONT, mid], source)
     if tune.get("stereo"):
         run(["sox", raw, "-r", str(RATE), "-b", "16", "-c", "2", out], source)
