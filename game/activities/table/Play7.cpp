@@ -1,13 +1,13 @@
 #include "activities/table/Play7.h"
 
 #include "action/Actions.h"
-#include "activities/candle/Play8.h"
 #include "base/Log.h"
 #include "kit/Animations.h"
 #include "kit/Rocking.h"
 #include "runtime/Engine.h"
 #include "scene/Sprite.h"
 #include "services/SettingsStore.h"
+#include "shell/Places.h"
 #include "shell/SettingsKeys.h"
 
 #include <string>
@@ -79,7 +79,7 @@ void Play7::placed() {
     } else {
         // The table is laid: a happy "mm-mmm!" once the praise line has been spoken.
         runAction(sequence(delay(1.2), call([this] { playAside("m_yum.mp3"); }), delay(0.8),
-                           call([this] { goTo(&Play8::createScene); })));
+                           call([this] { goTo(sceneAt(Place::Candle)); })));
     }
 }
 
