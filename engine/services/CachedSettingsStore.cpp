@@ -1,8 +1,8 @@
 #include "services/CachedSettingsStore.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace sp {
 
@@ -16,7 +16,8 @@ bool sameValue(const std::variant<int, float, bool>& a, const std::variant<int, 
     }
     // Bitwise for floats: NaN equals itself and -0.0 differs from 0.0, as stored.
     if (const float* f = std::get_if<float>(&a)) {
-        return std::bit_cast<std::uint32_t>(*f) == std::bit_cast<std::uint32_t>(std::get<float>(b));
+        // Compared as bytes: the page's C++ library has no std::bit_cast.
+        return std::memcmp(f, &std::get<float>(b), sizeof(float)) == 0;
     }
     return a == b;
 }
