@@ -27,6 +27,9 @@ Rect Viewport::screen() const {
 
 Viewport::Strips Viewport::uncovered(Rect drawn) const {
     const Rect s = screen();
+    const float pixel = 1 / scale;
+    drawn = {{drawn.left() + pixel, drawn.bottom() + pixel},
+             {drawn.size.width - 2 * pixel, drawn.size.height - 2 * pixel}};
     Strips out;
     auto add = [&](Side side, float left, float bottom, float right, float top) {
         if (right - left > 0 && top - bottom > 0) {

@@ -39,6 +39,8 @@ struct Viewport {
 
     /// One side's strip of the screen that a picture drawn over `drawn` (design points) leaves
     /// uncovered: above, below, left or right of it (the corners go with above and below).
+    /// Each reaches a pixel into `drawn`, which is drawn over it: the two edges, rounded apart,
+    /// leave no row or column unpainted between them.
     enum class Side { Top, Bottom, Left, Right };
     struct Strip {
         Side side;
