@@ -259,7 +259,8 @@ var SugarplumWeb = (function () {
   }
 
   /// The mean colours along the top, bottom, left and right sides of the picture `name`, four
-  /// RGBA bytes each (alpha-weighted, so see-through pixels lend no colour): what fills the
+  /// RGBA bytes each (alpha-weighted, so see-through pixels lend no colour; the alpha that of
+  /// the pixels not see-through), as the window computes them: what fills the
   /// margin beyond a full-screen picture. Zeros for a picture the page does not have.
   function pictureEdges(name) {
     const out = new Uint8Array(16);
@@ -275,15 +276,16 @@ var SugarplumWeb = (function () {
       ctx.clearRect(0, 0, canvas.width, canvas.height);
       ctx.drawImage(bitmap, x, y, sw, sh, 0, 0, sw, sh);
       const px = ctx.getImageData(0, 0, sw, sh).data;
-      let r = 0, g = 0, b = 0, a = 0;
+      let r = 0, g = 0, b = 0, a = 0, seen = 0;
       for (let k = 0; k < px.length; k += 4) {
         r += px[k] * px[k + 3];
         g += px[k + 1] * px[k + 3];
         b += px[k + 2] * px[k + 3];
         a += px[k + 3];
+        seen += px[k + 3] > 0 ? 1 : 0;
       }
       if (a > 0) {
-        out.set([r / a, g / a, b / a, a / (px.length / 4)].map(Math.round), i * 4);
+        out.set([r / a, g / a, b / a, a / seen].map(Math.round), i * 4);
       }
     });
     return out;
