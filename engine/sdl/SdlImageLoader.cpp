@@ -1,7 +1,8 @@
 #include "sdl/SdlImageLoader.h"
 
 #include "sdl/BackgroundWorker.h"
-#include "services/ImageHeaderLoader.h"
+#include "sdl/PictureDecoder.h"
+#include "services/PictureCheck.h"
 
 #include <SDL_image.h>
 
@@ -191,7 +192,8 @@ void PictureDecodes::decode(const std::shared_ptr<PictureDecode>& d) {
         d->state = PictureDecode::State::Decoding;
         heldBytes += d->bytes;
     }
-    SDL_Surface* surface = IMG_Load(d->path.c_str());
+    std::string problem;
+    SDL_Surface* surface = decodePicture(d->path, problem);
     {
         std::lock_guard lock(mutex);
         if (d->state == PictureDecode::State::Abandoned) {
@@ -258,7 +260,8 @@ void PictureDecodes::wait(const std::shared_ptr<PictureDecode>& d) {
     if (gaveUp()) {
         // The loader went before this picture was decoded: decoded here, as it is needed.
         lock.unlock();
-        finish(*d, IMG_Load(d->path.c_str()), false);
+        std::string problem;
+        finish(*d, decodePicture(d->path, problem), false);
     }
 }
 
@@ -343,25 +346,12 @@ SdlImageLoader::~SdlImageLoader() {
 }
 
 std::optional<LoadedImage> SdlImageLoader::load(const std::string& path) {
-    std::optional<LoadedImage> header = ImageHeaderLoader().load(path);
-    if (!header) {
-        // Not a PNG or JPEG header: SDL_image may still know the file.
-        SDL_Surface* surface = IMG_Load(path.c_str());
-        if (!surface) {
-            return std::nullopt;
-        }
-        auto d = std::make_shared<PictureDecode>();
-        {
-            std::lock_guard lock(m_decodes->mutex);
-            ++m_decodes->pending;
-        }
-        const Size size{static_cast<float>(surface->w), static_cast<float>(surface->h)};
-        m_decodes->finish(*d, surface, false);
-        if (!d->texture) {
-            return LoadedImage{size, nullptr};
-        }
-        return LoadedImage{size, std::make_shared<SdlPicture>(m_decodes, d)};
+    // Only the header now, the whole file is checked where it is decoded.
+    const std::optional<Size> size = pictureHeaderSize(path);
+    if (!size) {
+        return std::nullopt;
     }
+    std::optional<LoadedImage> header = LoadedImage{*size, nullptr};
     auto d = std::make_shared<PictureDecode>();
     d->path = path;
     d->bytes = decodedBytes(header->size);

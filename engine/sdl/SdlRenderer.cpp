@@ -1,5 +1,7 @@
 #include "sdl/SdlRenderer.h"
 
+#include "sdl/PictureDecoder.h"
+
 #include "base/Log.h"
 #include "runtime/BuiltInPictures.h"
 #include "runtime/ParticleLook.h"
@@ -97,11 +99,10 @@ void SdlRenderer::releaseTexture(const std::string& name) {
 SdlRenderer::Picture SdlRenderer::decode(const std::string& name) {
     Picture p;
     const std::optional<std::string> path = m_assets.resolve(name);
-    SDL_Surface* loaded = path ? IMG_Load(path->c_str()) : nullptr;
+    std::string problem = "not in the assets directory";
+    SDL_Surface* loaded = path ? decodePicture(*path, problem) : nullptr;
     if (!loaded) {
-        m_log.log(LogPriority::Error, "render",
-                  "cannot decode picture " + name + ": " +
-                      (path ? IMG_GetError() : "not in the assets directory"));
+        m_log.log(LogPriority::Error, "render", "cannot decode picture " + name + ": " + problem);
         p.failed = true;
         return p;
     }

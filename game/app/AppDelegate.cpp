@@ -1,10 +1,10 @@
 #include "app/AppDelegate.h"
 
-#include "app/MusicState.h"
 #include "app/SplashScene.h"
 #include "runtime/Engine.h"
 #include "scene/Scene.h"
 #include "services/Platform.h"
+#include "shell/MusicState.h"
 
 namespace sugarplum {
 

@@ -50,7 +50,7 @@ def render(name, text=None):
         return _cache[key]
     if text is None:
         text, _, _ = build.prepare_svg(source_of(name), _palette, _shared)
-    bleed = build.bleed_of(text) if hasattr(build, "bleed_of") else (0, 0)
+    bleed = build.bleed_of(text)
     with tempfile.TemporaryDirectory() as work:
         svg, png = os.path.join(work, "in.svg"), os.path.join(work, "out.png")
         with open(svg, "w", encoding="utf-8") as f:
