@@ -161,3 +161,44 @@ class PanelDimTest(unittest.TestCase):
                 r, g, b, a = colours.pop()
                 self.assertLessEqual(abs(a - self.DIALOG_DIM[3]), 1)
                 self.assertEqual((r, g, b), self.DIALOG_DIM[:3])
+
+
+class CaptionTest(unittest.TestCase):
+    PULSE = 1.2
+
+    def ribbon_inside(self, button):
+        """The ribbon's face on the button's middle row and column: from the centre out to the
+        first outline pixel."""
+        ink = hex_rgb("outline")
+        cx, cy = button.w // 2, button.h // 2
+
+        def close(p):
+            return sum(abs(a - b) for a, b in zip(p, ink)) < 60
+
+        def run(step_x, step_y):
+            x, y = cx, cy
+            while 0 <= x < button.w and 0 <= y < button.h and not close(button.rgb(x, y)):
+                x, y = x + step_x, y + step_y
+            return x if step_x else y
+
+        return run(-1, 0), run(1, 0), run(0, -1), run(0, 1)
+
+    def test_each_caption_stays_inside_its_ribbon_at_its_largest_pulse(self):
+        for n in range(1, 5):
+            with self.subTest(n):
+                button, caption = render(f"s1_btn_{n}.png"), render(f"s1_btn_{n}_text.png")
+                drawn = [(x, y) for y in range(caption.h) for x in range(caption.w)
+                         if caption.alpha(x, y) > 32]
+                # the caption's box at the pulse, in the button's coordinates (centres together)
+                ccx, ccy = caption.w / 2, caption.h / 2
+                bcx, bcy = button.w / 2, button.h / 2
+                left = bcx + (min(x for x, _ in drawn) - ccx) * self.PULSE
+                right = bcx + (max(x for x, _ in drawn) + 1 - ccx) * self.PULSE
+                top = bcy + (min(y for _, y in drawn) - ccy) * self.PULSE
+                bottom = bcy + (max(y for _, y in drawn) + 1 - ccy) * self.PULSE
+                r_left, r_right, r_top, r_bottom = self.ribbon_inside(button)
+                margin = 12  # clear of the ribbon's rounded ends
+                self.assertGreaterEqual(left, r_left + margin)
+                self.assertLessEqual(right, r_right - margin)
+                self.assertGreaterEqual(top, r_top + 1)
+                self.assertLessEqual(bottom, r_bottom - 1)
