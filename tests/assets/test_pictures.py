@@ -23,6 +23,7 @@ class Picture:
 
     def __init__(self, w, h, rgba, ox=0, oy=0):
         self.w, self.h, self.rgba, self.ox, self.oy = w, h, rgba, ox, oy
+        self.design_h = h - 2 * oy
 
     def alpha(self, x, y):
         x, y = x + self.ox, y + self.oy
@@ -121,7 +122,7 @@ class ClearanceTest(unittest.TestCase):
     def assert_on_bare_face(self, panel, face, button, centre, clearance):
         """Everything of `panel` within `clearance` points of `button`, drawn centred at `centre`
         (design points, y up), is the bare face colour: no plate, frame or dim."""
-        cx, cy = centre[0] - button.w // 2, panel.h - centre[1] - button.h // 2
+        cx, cy = centre[0] - button.w // 2, panel.design_h - centre[1] - button.h // 2
         edge = [(x + cx, y + cy) for x, y in outline(button)]
         x0, x1 = min(x for x, _ in edge) - clearance, max(x for x, _ in edge) + clearance
         y0, y1 = min(y for _, y in edge) - clearance, max(y for _, y in edge) + clearance
