@@ -203,3 +203,36 @@ class CaptionTest(unittest.TestCase):
                 self.assertLessEqual(right, r_right - margin)
                 self.assertGreaterEqual(top, r_top + 1)
                 self.assertLessEqual(bottom, r_bottom - 1)
+
+
+class BleedTest(unittest.TestCase):
+    """A picture drawn to an edge of the design rectangle goes on past it, so that screens of
+    other shapes show scenery there and not the colour of that edge."""
+
+    BLEED = (92, 91)
+
+    def test_every_picture_that_reaches_an_edge_of_the_screen_carries_the_bleed(self):
+        for group in sorted(os.listdir(PICTURES)):
+            folder = os.path.join(PICTURES, group)
+            if group == "shared" or not os.path.isdir(folder):
+                continue
+            for fn in sorted(os.listdir(folder)):
+                text, size, _, bleed = build.prepare_svg(os.path.join(folder, fn), _palette, _shared)
+                design = (size[0] - 2 * bleed[0], size[1] - 2 * bleed[1])
+                if design != (1096, 640):
+                    continue
+                name = fn[: -len(".svg")]
+                with self.subTest(name):
+                    pic = render(name)
+                    w, h = design
+                    edges = [(x, y) for x in range(0, w, 4) for y in (0, h - 1)]
+                    edges += [(x, y) for y in range(0, h, 4) for x in (0, w - 1)]
+                    touches = [(x, y) for x, y in edges if pic.alpha(x, y) > 128]
+                    if not touches:
+                        continue
+                    self.assertEqual(bleed, self.BLEED)
+                    # and the scenery goes on where the picture meets the edge
+                    for x, y in touches:
+                        ox = -1 if x == 0 else (1 if x == w - 1 else 0)
+                        oy = -1 if y == 0 else (1 if y == h - 1 else 0)
+                        self.assertGreater(pic.alpha(x + ox * 20, y + oy * 20), 0, (x, y))
