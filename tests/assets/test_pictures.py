@@ -49,9 +49,9 @@ def render(name, text=None):
     key = (name, text)
     if key in _cache:
         return _cache[key]
-    bleed = (0, 0)
     if text is None:
-        text, _, _, bleed = build.prepare_svg(source_of(name), _palette, _shared)
+        text, _, _ = build.prepare_svg(source_of(name), _palette, _shared)
+    bleed = build.bleed_of(text)
     with tempfile.TemporaryDirectory() as work:
         svg, png = os.path.join(work, "in.svg"), os.path.join(work, "out.png")
         with open(svg, "w", encoding="utf-8") as f:
@@ -217,7 +217,8 @@ class BleedTest(unittest.TestCase):
             if group == "shared" or not os.path.isdir(folder):
                 continue
             for fn in sorted(os.listdir(folder)):
-                text, size, _, bleed = build.prepare_svg(os.path.join(folder, fn), _palette, _shared)
+                text, size, _ = build.prepare_svg(os.path.join(folder, fn), _palette, _shared)
+                bleed = build.bleed_of(text, size)
                 design = (size[0] - 2 * bleed[0], size[1] - 2 * bleed[1])
                 if design != (1096, 640):
                     continue
