@@ -55,6 +55,7 @@ void InputDispatcher::touchBegan(const Touch& touch) {
     if (!accepting()) {
         return;
     }
+    ++m_touchesBegun;
     // A new touch with the id of one still claimed means its end was lost: its listener hears
     // it cancelled (a pressed button lets go), then it is forgotten.
     std::vector<Claim> lost;

@@ -56,6 +56,9 @@ public:
     /// Every claimed touch is cancelled where it was last seen, and forgotten: for the moment
     /// the game goes to the background, after which its end may never come, or come unheard.
     void cancelTouches();
+    /// How many touches have begun and been delivered since launch, claimed or not: how a
+    /// scene learns that the child touched the screen anywhere.
+    std::uint64_t touchesBegun() const { return m_touchesBegun; }
 
 private:
     struct Entry {
@@ -82,6 +85,7 @@ private:
     std::map<Node*, std::function<void(const KeyEvent&)>> m_keys;
     std::vector<Claim> m_claims;
     std::uint64_t m_serials = 0;
+    std::uint64_t m_touchesBegun = 0;
 };
 
 } // namespace sp

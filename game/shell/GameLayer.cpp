@@ -23,6 +23,20 @@ bool GameLayer::init() {
     listener.onCancelled = [this](const sp::Touch& t) { onTouchCancelled(t); };
     engine().input().addTouchListener(this, std::move(listener));
     setKeyboardEnabled(true);
+    m_touchesSeen = engine().input().touchesBegun();
+    constexpr float kFrameSec = 1.0f / 60.0f;
+    schedule(
+        [this](float dt) {
+            m_clockSec += dt;
+            // Any touch anywhere, a button's too, takes the hint away.
+            const std::uint64_t touches = engine().input().touchesBegun();
+            if (touches != m_touchesSeen) {
+                m_touchesSeen = touches;
+                m_coach.touched();
+            }
+            m_coach.step(dt);
+        },
+        kFrameSec);
     return build();
 }
 
@@ -73,6 +87,11 @@ void GameLayer::playEffect(const std::string& file, bool loop) {
 
 void GameLayer::stopAllEffects() {
     engine().audio().stopAllEffects();
+}
+
+bool GameLayer::sayHowTo(const std::string& line) {
+    playEffect(line);
+    return true;
 }
 
 void GameLayer::sendMessage(const std::string& message) {

@@ -3,6 +3,7 @@
 #include "base/Vec2.h"
 #include "runtime/InputDispatcher.h"
 #include "scene/Layer.h"
+#include "shell/Coach.h"
 #include "shell/SceneFactory.h"
 
 #include <string>
@@ -47,6 +48,11 @@ public:
     /// A particle effect of `file`, stopped, at `position` on this layer at `z`.
     sp::ParticleSystem* addParticles(const std::string& file, sp::Vec2 position, int z = 0);
 
+    /// Says a how-to line unless a voice line is playing; whether it was said.
+    bool sayHowTo(const std::string& line);
+    /// Seconds this scene has run, its paused time aside; what a tap's shortness is timed by.
+    double clockSec() const { return m_clockSec; }
+
 protected:
     /// Builds the scene's content; false fails the build.
     virtual bool build() = 0;
@@ -65,6 +71,12 @@ protected:
     std::string m_coinFont = "f_DalelandsUncialCondensed.otf";
     sp::Vec2 m_coinPlatePosition{548, 590};
     std::string m_labelFont = "f_MarkerFelt.ttf";
+    /// The scene's hint for a child who waits; the scene gives it its source.
+    Coach m_coach{*this};
+
+private:
+    double m_clockSec = 0.0;
+    std::uint64_t m_touchesSeen = 0;
 };
 
 } // namespace sugarplum

@@ -110,6 +110,7 @@ TEST_F(Board, AHomeMovedLaterIsWhereTheItemGoesBack) {
     Draggable& item = add(layer->first, nullptr, {});
     item.setHome({300, 300});
     down({200, 200});
+    h.tick(Harness::frames(0.5)); // held too long for a tap
     up({200, 200});
     EXPECT_EQ(h.events("stop_effects").size(), 1u) << "the pick sound stops";
     h.tick(Harness::frames(1.0));
@@ -228,7 +229,7 @@ TEST_F(Board, AnItemRubbedOverItsTargetIsDeliveredWhenTheSceneSaysAndGoesHomeUpr
 }
 
 TEST_F(Board, ALidPickedWhileItsGreyLiftsComesBackAsWhiteAsItsItem) {
-    // A child tapping the next bottle the moment it lights up: the pick stops the lid's
+    // A child pressing the next bottle the moment it lights up: the pick stops the lid's
     // un-greying, which must not leave it grey beside a white bottle.
     Draggable& item = withLid(add(layer->first, nullptr, {}), layer->second);
     for (sp::Sprite* s : {layer->first, layer->second}) {
@@ -238,6 +239,7 @@ TEST_F(Board, ALidPickedWhileItsGreyLiftsComesBackAsWhiteAsItsItem) {
     h.tick(2); // the grey is lifting
     down({200, 200});
     ASSERT_TRUE(item.held());
+    h.tick(Harness::frames(0.5));
     up({200, 200});
     h.tick(Harness::frames(1.0) + 1);
     EXPECT_TRUE(layer->second->isVisible());
