@@ -118,8 +118,9 @@ void Shop::buyCoin(sp::MenuButton* sender) {
         return;
     }
     sp::SettingsStore& store = m_layer.engine().store();
-    m_coins.change(-bought.price, bought.coinSpot);
-    store.setInt(bought.key, bought.price);
+    // The price and the item are one write: the coins are never gone without the item.
+    m_coins.change(-bought.price, bought.coinSpot,
+                   sp::SettingsBatch().setInt(bought.key, bought.price));
     m_owned[m_selected] = store.getInt(bought.key, 0);
     closePanel(m_dialog);
     if (m_def.onPurchased) {
@@ -159,8 +160,8 @@ void Shop::playMiniStore(sp::MenuButton* sender) {
 void Shop::coinCollect(float) {
     sp::SettingsStore& store = m_layer.engine().store();
     const int pending = store.getInt(keys::kPendingCoins, 0);
-    m_coins.add(pending);
-    store.setInt(keys::kPendingCoins, 0);
+    // Credited and cleared in one write, so a video is paid exactly once.
+    m_coins.add(pending, sp::SettingsBatch().setInt(keys::kPendingCoins, 0));
     if (m_coins.balance() != m_shownBalance) {
         m_shownBalance = m_coins.balance();
         m_coins.label()->setText(std::to_string(m_shownBalance));
