@@ -127,7 +127,7 @@ std::optional<NextMove> DragBoard::nextMove() const {
                         .target = item->m_dropRect.center(),
                         .gesture =
                             item->onOverTarget ? NextMove::Gesture::Rub : NextMove::Gesture::Drag,
-                        .howToLine = item->m_def.howToLine};
+                        .howToLine = item->howToLine};
     }
     return std::nullopt;
 }

@@ -44,8 +44,6 @@ struct DraggableDef {
     /// Whether an on-move delivery leaves the item following the finger until its step lets it
     /// go (`letGo`); a release before that still sends it home (the lighter at the candle).
     bool heldThroughDelivery = false;
-    /// What the voice says to a child who waits on this item ("Put the water in the pot!").
-    std::string howToLine{};
 };
 
 /// An item the child drags: its sprite, home, hit rectangle, drop rectangle and held and done
@@ -72,6 +70,8 @@ public:
     bool canPick(sp::Vec2 point) const;
     bool dropsAt(sp::Vec2 finger) const { return m_dropRect.contains(finger); }
 
+    /// What the voice says to a child who waits on this item ("Put the water in the pot!").
+    std::string howToLine;
     /// A condition of the scene's beside the predecessor, for a step that is no item (an egg
     /// cracked before the milk); none: the predecessor alone decides.
     std::function<bool()> readyWhen;

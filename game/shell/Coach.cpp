@@ -1,6 +1,7 @@
 #include "shell/Coach.h"
 
 #include "action/Actions.h"
+#include "runtime/Engine.h"
 #include "scene/Sprite.h"
 #include "shell/GameLayer.h"
 
@@ -40,38 +41,50 @@ sp::Vec2 placeOf(const sp::Node& node) {
 void Coach::touched() {
     clear();
     m_idleSec = 0.0;
+    m_nextLineSec = kLineAfterSec;
+}
+
+void Coach::reset() {
+    clear();
+    m_step = nullptr;
+    m_item = nullptr;
 }
 
 void Coach::step(double dt) {
     const std::optional<NextMove> move = m_source ? m_source() : std::nullopt;
-    if (!move || !move->item) {
-        if (m_item) {
-            clear();
-        }
-        m_item = nullptr;
+    if (!move) {
+        reset();
         return;
     }
-    if (move->item != m_item) {
+    const void* step = move->step ? move->step : move->item;
+    if (step != m_step) {
         // A new step: its own wait and its own three lines.
-        clear();
-        m_item = move->item;
+        reset();
+        m_step = step;
         m_idleSec = 0.0;
         m_linesSaid = 0;
         m_nextLineSec = kLineAfterSec;
     }
-    if (m_layer.isInputLocked()) {
+    if (move->item != m_item) {
+        clear();
+        m_item = move->item;
+    }
+    // Waiting for its own timelines or for a fade, the child is not idle.
+    if (m_layer.isInputLocked() || m_layer.engine().director().isTransitioning()) {
         return;
     }
     m_idleSec += dt;
 
-    if (m_linesSaid < kLinesPerStep && m_idleSec + 1e-9 >= m_nextLineSec) {
-        if (!move->howToLine.empty() && m_layer.sayHowTo(move->howToLine)) {
-            ++m_linesSaid;
-            m_nextLineSec = m_idleSec + kLineRepeatSec;
-        }
+    if (m_linesSaid < kLinesPerStep && m_idleSec + 1e-9 >= m_nextLineSec &&
+        !move->howToLine.empty() && m_layer.sayHowTo(move->howToLine)) {
+        ++m_linesSaid;
+        m_nextLineSec = m_idleSec + kLineRepeatSec;
+    }
+    if (!m_item) {
+        return;
     }
     if (m_idleSec + 1e-9 >= kWiggleAfterSec) {
-        wiggle(move->item);
+        wiggle(m_item);
     }
     if (!m_handShown && m_idleSec + 1e-9 >= kHandAfterSec) {
         startHand(*move);
@@ -107,7 +120,7 @@ void Coach::startHand(const NextMove& move) {
     }
     m_handShown = true;
     const sp::Vec2 from = placeOf(*move.item);
-    const sp::Vec2 to = move.target;
+    const sp::Vec2 to = move.target.value_or(from);
     sp::Sprite* hand = m_hand;
     hand->stopAllActions();
     hand->setVisible(true);
@@ -124,7 +137,7 @@ void Coach::startHand(const NextMove& move) {
                                                scaleTo(0.2, 1.0f), fadeOut(0.3), delay(0.5))));
         break;
     case NextMove::Gesture::Tap:
-        hand->setPosition(from);
+        hand->setPosition(to);
         hand->runAction(
             repeatForever(sequence(scaleTo(0.2, 0.85f), scaleTo(0.2, 1.0f), delay(0.8))));
         break;

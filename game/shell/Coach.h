@@ -26,12 +26,18 @@ struct NextMove {
         Rub,
     };
 
+    /// What to touch; none while the step waits for one (no mouse is up yet): the wait goes on,
+    /// the line may be said, the wiggle and the hand wait for the item.
     sp::Node* item = nullptr;
-    /// Where a drag ends or a rub goes, in the layer's coordinates; unused for a tap.
-    sp::Vec2 target{};
+    /// Where a drag ends or a rub goes, in the layer's coordinates; where a tap goes if given
+    /// (else on the item).
+    std::optional<sp::Vec2> target{};
     Gesture gesture = Gesture::Drag;
     /// The spoken how-to line ("Put the water in the pot!"); empty says nothing.
     std::string howToLine{};
+    /// The step this move belongs to, when its item changes within it (each mouse of the mice
+    /// game); none: the item is the step. A new step starts the wait and its lines again.
+    const void* step = nullptr;
 };
 
 /// A hint that grows while the child waits: with a step ready and no touch, its how-to line
@@ -55,6 +61,8 @@ public:
     }
     /// A finger touched the screen.
     void touched();
+    /// Takes any hint away and forgets the step: for a scene that stops its frame (game over).
+    void reset();
     /// One frame of `dt` seconds.
     void step(double dt);
     /// The hand, once shown (for tests and dumps); null before.
@@ -67,7 +75,8 @@ private:
 
     GameLayer& m_layer;
     std::function<std::optional<NextMove>()> m_source;
-    /// The step being waited on: its item, and how long the child has left it.
+    /// The step being waited on, its item now, and how long the child has left it.
+    const void* m_step = nullptr;
     sp::Node* m_item = nullptr;
     double m_idleSec = 0.0;
     int m_linesSaid = 0;

@@ -48,6 +48,8 @@ public:
     /// A particle effect of `file`, stopped, at `position` on this layer at `z`.
     sp::ParticleSystem* addParticles(const std::string& file, sp::Vec2 position, int z = 0);
 
+    /// The hint for a child who waits; the scene gives it its source.
+    Coach& coach() { return m_coach; }
     /// Says a how-to line unless a voice line is playing; whether it was said.
     bool sayHowTo(const std::string& line);
     /// Seconds this scene has run, its paused time aside; what a tap's shortness is timed by.

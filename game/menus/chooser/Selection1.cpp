@@ -76,6 +76,15 @@ bool Selection1::build() {
 
     runAction(sp::act::sequence(sp::act::delay(0.5),
                                 sp::act::call([this] { playEffect("m_selection.mp3"); })));
+    m_coach.setSource([this]() -> std::optional<NextMove> {
+        if (m_choiceMade) {
+            return std::nullopt;
+        }
+        return NextMove{.item = m_buttons[0],
+                        .target = m_buttonRects[0].center(),
+                        .gesture = NextMove::Gesture::Tap,
+                        .howToLine = "m_selection.mp3"};
+    });
     return true;
 }
 

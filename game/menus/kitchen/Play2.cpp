@@ -48,6 +48,12 @@ bool Play2::build() {
     }
     m_coinCounter.build(
         *this, {.platePosition = m_coinPlatePosition, .font = m_coinFont, .withFlyingCoin = false});
+    m_coach.setSource([this] {
+        return NextMove{.item = m_kitchenButtons[0],
+                        .target = m_kitchenButtonRects[0].center(),
+                        .gesture = NextMove::Gesture::Tap,
+                        .howToLine = "m_howto_kitchen.mp3"};
+    });
     return true;
 }
 
