@@ -1,6 +1,7 @@
 #include "sdl/SdlRenderer.h"
 
 #include "base/Log.h"
+#include "runtime/BuiltInPictures.h"
 #include "runtime/ParticleLook.h"
 #include "scene/Label.h"
 #include "scene/ParticleSystem.h"
@@ -45,22 +46,22 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const AssetResolver& assets, Lo
     SDL_GetRendererInfo(renderer, &info);
     m_smooth = options.smooth.value_or((info.flags & SDL_RENDERER_SOFTWARE) == 0);
 
-    // A checker of two magentas that no real picture looks like; drawn unsmoothed.
-    std::uint32_t checker[16];
-    for (int i = 0; i < 16; ++i) {
-        checker[i] = ((i / 4 + i % 4) % 2 == 0) ? 0xffff00ffu : 0xff800080u;
+    std::uint32_t checker[builtin::kCheckerSide * builtin::kCheckerSide];
+    for (int y = 0; y < builtin::kCheckerSide; ++y) {
+        for (int x = 0; x < builtin::kCheckerSide; ++x) {
+            const builtin::Rgb c = builtin::checkerTexel(x, y);
+            checker[y * builtin::kCheckerSide + x] =
+                0xff000000u | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
+        }
     }
-    m_placeholder = makeTexture(renderer, 4, 4, checker, SDL_ScaleModeNearest);
+    m_placeholder = makeTexture(renderer, builtin::kCheckerSide, builtin::kCheckerSide, checker,
+                                SDL_ScaleModeNearest);
 
-    // A round dot with a soft rim, for particles without a picture.
-    constexpr int kDot = 16;
+    constexpr int kDot = builtin::kDotSide;
     std::uint32_t dot[kDot * kDot];
     for (int y = 0; y < kDot; ++y) {
         for (int x = 0; x < kDot; ++x) {
-            const float dx = x + 0.5f - kDot / 2.0f, dy = y + 0.5f - kDot / 2.0f;
-            const float edge = kDot / 2.0f - std::sqrt(dx * dx + dy * dy);
-            const std::uint32_t a = unitChannel(std::clamp(edge, 0.0f, 1.0f));
-            dot[y * kDot + x] = (a << 24) | 0x00ffffffu;
+            dot[y * kDot + x] = (std::uint32_t{builtin::dotAlpha(x, y)} << 24) | 0x00ffffffu;
         }
     }
     m_dot = makeTexture(renderer, kDot, kDot, dot,

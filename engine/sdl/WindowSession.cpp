@@ -1,7 +1,7 @@
 #include "sdl/WindowSession.h"
 
-#include "headless/EventLog.h"
-#include "headless/RecordingServices.h"
+#include "events/EventLog.h"
+#include "events/RecordingServices.h"
 #include "runtime/Application.h"
 #include "runtime/Engine.h"
 #include "scene/Scene.h"

@@ -1,6 +1,7 @@
 #include "web/WebRenderer.h"
 
 #include "base/Log.h"
+#include "runtime/BuiltInPictures.h"
 #include "runtime/ParticleLook.h"
 #include "scene/Label.h"
 #include "scene/ParticleSystem.h"
@@ -15,26 +16,27 @@ namespace sp::web {
 WebRenderer::WebRenderer(const AssetResolver& assets, Logger& log, Size designSize)
     : m_log(log), m_design(designSize) {
     m_fallbackFont = assets.directory() + "/Arial.ttf";
-    // The same checker of two magentas and soft particle dot as the window draws.
-    std::uint8_t checker[16 * 4];
-    for (int i = 0; i < 16; ++i) {
-        const bool light = (i / 4 + i % 4) % 2 == 0;
-        checker[i * 4 + 0] = light ? 255 : 128;
-        checker[i * 4 + 1] = 0;
-        checker[i * 4 + 2] = light ? 255 : 128;
-        checker[i * 4 + 3] = 255;
+    constexpr int kChecker = builtin::kCheckerSide;
+    std::uint8_t checker[kChecker * kChecker * 4];
+    for (int y = 0; y < kChecker; ++y) {
+        for (int x = 0; x < kChecker; ++x) {
+            const builtin::Rgb c = builtin::checkerTexel(x, y);
+            std::uint8_t* p = checker + (y * kChecker + x) * 4;
+            p[0] = c.r;
+            p[1] = c.g;
+            p[2] = c.b;
+            p[3] = 255;
+        }
     }
-    m_placeholder = browser::pixelTexture(4, 4, checker, false);
+    m_placeholder = browser::pixelTexture(kChecker, kChecker, checker, false);
 
-    constexpr int kDot = 16;
+    constexpr int kDot = builtin::kDotSide;
     std::uint8_t dot[kDot * kDot * 4];
     for (int y = 0; y < kDot; ++y) {
         for (int x = 0; x < kDot; ++x) {
-            const float dx = x + 0.5f - kDot / 2.0f, dy = y + 0.5f - kDot / 2.0f;
-            const float edge = std::clamp(kDot / 2.0f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
             std::uint8_t* p = dot + (y * kDot + x) * 4;
             p[0] = p[1] = p[2] = 255;
-            p[3] = static_cast<std::uint8_t>(edge * 255.0f + 0.5f);
+            p[3] = builtin::dotAlpha(x, y);
         }
     }
     m_dot = browser::pixelTexture(kDot, kDot, dot, true);

@@ -48,9 +48,9 @@ def render(name, text=None):
     key = (name, text)
     if key in _cache:
         return _cache[key]
+    bleed = (0, 0)
     if text is None:
-        text, _, _ = build.prepare_svg(source_of(name), _palette, _shared)
-    bleed = build.bleed_of(text) if hasattr(build, "bleed_of") else (0, 0)
+        text, _, _, bleed = build.prepare_svg(source_of(name), _palette, _shared)
     with tempfile.TemporaryDirectory() as work:
         svg, png = os.path.join(work, "in.svg"), os.path.join(work, "out.png")
         with open(svg, "w", encoding="utf-8") as f:
@@ -104,3 +104,60 @@ class MouseInItsSackTest(unittest.TestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+def hex_rgb(name):
+    v = _palette[name]
+    return tuple(int(v[i : i + 2], 16) for i in (1, 3, 5))
+
+
+def outline(pic, solid=128):
+    """The solid pixels of `pic` with a see-through neighbour: its drawn edge."""
+    return [(x, y) for y in range(pic.h) for x in range(pic.w) if pic.alpha(x, y) >= solid
+            and min(pic.alpha(x + dx, y + dy) for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1))) < solid]
+
+
+class ClearanceTest(unittest.TestCase):
+    def assert_on_bare_face(self, panel, face, button, centre, clearance):
+        """Everything of `panel` within `clearance` points of `button`, drawn centred at `centre`
+        (design points, y up), is the bare face colour: no plate, frame or dim."""
+        cx, cy = centre[0] - button.w // 2, panel.h - centre[1] - button.h // 2
+        edge = [(x + cx, y + cy) for x, y in outline(button)]
+        x0, x1 = min(x for x, _ in edge) - clearance, max(x for x, _ in edge) + clearance
+        y0, y1 = min(y for _, y in edge) - clearance, max(y for _, y in edge) + clearance
+        inside = {(x + cx, y + cy) for y in range(button.h) for x in range(button.w)
+                  if button.alpha(x, y) >= 128}
+        near = []
+        for y in range(y0, y1 + 1):
+            for x in range(x0, x1 + 1):
+                if (x, y) in inside or panel.rgb(x, y) == face:
+                    continue
+                if min((x - ex) ** 2 + (y - ey) ** 2 for ex, ey in edge) < clearance ** 2:
+                    near.append((x, y))
+        self.assertEqual(near[:5], [], f"{len(near)} pixels of the panel within {clearance} points")
+
+    def test_the_score_panels_buttons_sit_on_its_face_clear_of_the_plates(self):
+        panel = render("p1_score.png")
+        for name, centre in (("p1_btn_play.png", (448, 150)), ("p1_btn_home.png", (648, 150))):
+            with self.subTest(name):
+                self.assert_on_bare_face(panel, hex_rgb("cream"), render(name), centre, 16)
+
+
+class PanelDimTest(unittest.TestCase):
+    # The purchase dialog lays e_overlay_black.png at opacity 115 over the game: the same dim.
+    DIALOG_DIM = (0, 0, 0, 115)
+
+    def test_every_full_screen_panel_dims_the_screen_evenly_as_the_dialog_does(self):
+        for name in ("p1_score.png", "c_complete.png", "c_store_bg.png"):
+            with self.subTest(name):
+                panel = render(name)
+                w, h = 1096, 640
+                ring = [(x, y) for y in range(h) for x in (0, 1, w - 2, w - 1)]
+                ring += [(x, y) for x in range(w) for y in (0, 1, h - 2, h - 1)]
+                # the store's grown-ups' plate stands at the top edge
+                ring = [(x, y) for x, y in ring if not (name == "c_store_bg.png" and 410 < x < 686 and y < 90)]
+                colours = {panel.rgb(x, y) + (panel.alpha(x, y),) for x, y in ring}
+                self.assertEqual(len(colours), 1, sorted(colours)[:4])
+                r, g, b, a = colours.pop()
+                self.assertLessEqual(abs(a - self.DIALOG_DIM[3]), 1)
+                self.assertEqual((r, g, b), self.DIALOG_DIM[:3])

@@ -1,7 +1,7 @@
 #include "services/SqliteSettingsStore.h"
 
-#include "headless/EventLog.h"
-#include "headless/RecordingServices.h"
+#include "events/EventLog.h"
+#include "events/RecordingServices.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>

@@ -1,4 +1,4 @@
-#include "headless/RecordingServices.h"
+#include "events/RecordingServices.h"
 
 namespace sp {
 

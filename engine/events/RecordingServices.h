@@ -1,6 +1,6 @@
 #pragma once
 
-#include "headless/EventLog.h"
+#include "events/EventLog.h"
 #include "runtime/Director.h"
 #include "services/AudioEngine.h"
 #include "services/Platform.h"
