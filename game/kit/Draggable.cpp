@@ -117,17 +117,24 @@ void DragBoard::touchEnded(sp::Vec2 point) {
 }
 
 std::optional<NextMove> DragBoard::nextMove() const {
+    const auto moveOf = [](const Draggable& item) {
+        return NextMove{.item = item.m_sprite,
+                        .target = item.m_dropRect.center(),
+                        .gesture =
+                            item.onOverTarget ? NextMove::Gesture::Rub : NextMove::Gesture::Drag,
+                        .howToLine = item.howToLine};
+    };
+    // A lifted item waits for its target before anything else, and so does one on its way.
+    if (m_lifted || m_travelling) {
+        return moveOf(m_lifted ? *m_lifted : *m_travelling);
+    }
     for (const auto& item : m_items) {
         if (!item->m_hasHitRect || item->m_held || item->m_done ||
             (item->m_predecessor && !item->m_predecessor->done()) ||
             (item->readyWhen && !item->readyWhen())) {
             continue;
         }
-        return NextMove{.item = item->m_sprite,
-                        .target = item->m_dropRect.center(),
-                        .gesture =
-                            item->onOverTarget ? NextMove::Gesture::Rub : NextMove::Gesture::Drag,
-                        .howToLine = item->howToLine};
+        return moveOf(*item);
     }
     return std::nullopt;
 }
@@ -149,8 +156,10 @@ void DragBoard::place(Draggable& item, sp::Vec2 point) {
         sendHome(item);
         return;
     }
+    m_travelling = &item;
     item.m_sprite->runAction(sp::act::sequence(
         sp::act::moveTo(kTravelSec, point + item.m_def.fingerOffset), sp::act::call([this, &item] {
+            m_travelling = nullptr;
             if (!item.onOverTarget) {
                 deliver(item);
                 return;

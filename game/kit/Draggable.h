@@ -149,6 +149,7 @@ private:
     sp::Vec2 m_pickPoint;
     double m_pickSec = 0.0;
     Draggable* m_lifted = nullptr;
+    Draggable* m_travelling = nullptr;
     /// The touch that placed a lifted item: its moves and end are its own no more.
     bool m_placingTouch = false;
 };

@@ -59,6 +59,8 @@ public:
     void setSource(std::function<std::optional<NextMove>()> source) {
         m_source = std::move(source);
     }
+    /// What is ready now, as the source says.
+    std::optional<NextMove> nextMove() const { return m_source ? m_source() : std::nullopt; }
     /// A finger touched the screen.
     void touched();
     /// Takes any hint away and forgets the step: for a scene that stops its frame (game over).

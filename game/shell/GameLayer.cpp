@@ -6,8 +6,10 @@
 #include "scene/ParticleSystem.h"
 #include "scene/Sprite.h"
 #include "services/AudioEngine.h"
+#include "services/SettingsStore.h"
 #include "shell/PrivateMessage.h"
 #include "shell/SceneTable.h"
+#include "shell/SettingsKeys.h"
 
 namespace sugarplum {
 
@@ -29,13 +31,14 @@ bool GameLayer::init() {
     listener.onCancelled = [this](const sp::Touch& t) { onTouchCancelled(t); };
     engine().input().addTouchListener(this, std::move(listener));
     setKeyboardEnabled(true);
-    m_touchesSeen = engine().input().touchesBegun();
+    m_keyboard.attach();
+    m_touchesSeen = inputsSoFar();
     constexpr float kFrameSec = 1.0f / 60.0f;
     schedule(
         [this](float dt) {
             m_clockSec += dt;
-            // Any touch anywhere, a button's too, takes the hint away.
-            const std::uint64_t touches = engine().input().touchesBegun();
+            // Any touch anywhere, a button's too, or a key takes the hint away.
+            const std::uint64_t touches = inputsSoFar();
             if (touches != m_touchesSeen) {
                 m_touchesSeen = touches;
                 m_coach.touched();
@@ -50,6 +53,10 @@ bool GameLayer::init() {
         addHomeButton(*rules.homeButton);
     }
     return true;
+}
+
+std::uint64_t GameLayer::inputsSoFar() const {
+    return engine().input().touchesBegun() + engine().input().keysReleased();
 }
 
 void GameLayer::addHomeButton(sp::Vec2 place) {
@@ -68,6 +75,9 @@ void GameLayer::setBackKeyGuard(bool guard) {
 }
 
 void GameLayer::onKeyReleased(const sp::KeyEvent& key) {
+    if (key.code == sp::KeyCode::Other && m_keyboard.keyReleased(key.name)) {
+        return;
+    }
     if (key.code != sp::KeyCode::Back || m_backKeyGuard) {
         return;
     }

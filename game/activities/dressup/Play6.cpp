@@ -93,6 +93,17 @@ bool Play6::build() {
     buildCharacter();
     buildCupboard();
     m_coach.setSource([this] { return nextMove(); });
+    keyboardPlay().setChoices([this] {
+        std::vector<NextMove> choices;
+        for (int c = 0; c < kCategories; ++c) {
+            choices.push_back({.item = m_categoryButtons[c], .gesture = NextMove::Gesture::Tap});
+        }
+        for (int j = 0; m_selectedCategory != kNoCategory && j < kItems; ++j) {
+            choices.push_back({.item = m_cupboardItems[m_selectedCategory][j],
+                               .gesture = NextMove::Gesture::Tap});
+        }
+        return choices;
+    });
     m_shop.buildCounter();
     m_sparkle = addParticles("p_done.plist", kCentre, 50);
     m_completion.buildBurst();

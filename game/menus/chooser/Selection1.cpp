@@ -76,6 +76,15 @@ bool Selection1::build() {
 
     runAction(sp::act::sequence(sp::act::delay(0.5),
                                 sp::act::call([this] { playEffect("m_selection.mp3"); })));
+    keyboardPlay().setChoices([this] {
+        std::vector<NextMove> houses;
+        for (std::size_t n = 0; n < m_buttons.size(); ++n) {
+            houses.push_back({.item = m_buttons[n],
+                              .target = m_buttonRects[n].center(),
+                              .gesture = NextMove::Gesture::Tap});
+        }
+        return houses;
+    });
     m_coach.setSource([this]() -> std::optional<NextMove> {
         if (m_choiceMade) {
             return std::nullopt;
