@@ -141,17 +141,21 @@ std::optional<NextMove> DragBoard::nextMove() const {
 
 void DragBoard::lift(Draggable& item) {
     m_lifted = &item;
-    item.m_sprite->runAction(sp::act::repeatForever(sp::act::sequence(
+    glow(item.m_sprite);
+}
+
+void glow(sp::Sprite* sprite) {
+    sprite->runAction(sp::act::repeatForever(sp::act::sequence(
         sp::act::tintTo(0.4, kLiftGlow), sp::act::tintTo(0.4, sp::Color::white()))));
 }
 
-void DragBoard::stopGlow(Draggable& item) {
-    item.m_sprite->stopAllActions();
-    item.m_sprite->setColor(sp::Color::white());
+void stopGlow(sp::Sprite* sprite) {
+    sprite->stopAllActions();
+    sprite->setColor(sp::Color::white());
 }
 
 void DragBoard::place(Draggable& item, sp::Vec2 point) {
-    stopGlow(item);
+    stopGlow(item.m_sprite);
     if (!item.dropsAt(point)) {
         sendHome(item);
         return;

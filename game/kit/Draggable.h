@@ -140,7 +140,6 @@ private:
     void lift(Draggable& item);
     /// The touch after a tap: the lifted item travels to `point` on its target, or goes home.
     void place(Draggable& item, sp::Vec2 point);
-    void stopGlow(Draggable& item);
 
     GameLayer& m_layer;
     std::vector<std::unique_ptr<Draggable>> m_items;
@@ -160,6 +159,10 @@ void slideIn(GameLayer& layer, Draggable& item, sp::Vec2 by);
 /// Gives `item` its `lid`: the lid comes off with the pick, and is back on, pulsing with the
 /// item, once the item is home again. Returns `item`.
 Draggable& withLid(Draggable& item, sp::Sprite* lid);
+
+/// The warm glow of an item a tap has lifted, until `stopGlow`.
+void glow(sp::Sprite* sprite);
+void stopGlow(sp::Sprite* sprite);
 
 /// The next step is ready: "m_adjust.mp3", the pulse and the grey lifted on each of `items`,
 /// and the input lock released.
