@@ -156,7 +156,18 @@ void Play4::makeDraggable() {
     for (Draggable* item :
          {m_oil, m_chicken, m_lettuce, m_mayonnaise, m_ketchup, m_salad, m_topBun}) {
         item->onReturned = [item] { MyClass::ScaleTo(item->sprite()); };
+        item->howToLine = "m_howto_burger.mp3";
     }
+    m_oil->howToLine = "m_howto_oil.mp3";
+    m_chicken->howToLine = "m_howto_chicken.mp3";
+    m_coach.setSource([this]() -> std::optional<NextMove> {
+        std::optional<NextMove> move = m_drag.nextMove();
+        // Fried, the chicken goes to the burger: the hint shows the plate, not the pan.
+        if (move && move->item == m_chickenPiece && m_fried) {
+            move->howToLine = "m_howto_burger.mp3";
+        }
+        return move;
+    });
 }
 
 Draggable& Play4::addSlidingIngredient(sp::Sprite* sprite) {
