@@ -545,8 +545,9 @@ def encode_mp3(wav, out, source):
     with wave.open(wav, "rb") as w:
         stereo = w.getnchannels() == 2
     # The LAME header names the coder's delay and padding, so decoders play the exact samples
-    # and a loop joins without the padding's gap.
-    run(["lame", "--quiet", "-q", "2", "-b", "160" if stereo else "128", "--resample", "44.1",
+    # and a loop joins without the padding's gap. The stereo music at 96 kbit/s: its two minutes
+    # weigh 1.6 MB of the page's first download.
+    run(["lame", "--quiet", "-q", "2", "-b", "96" if stereo else "128", "--resample", "44.1",
          "-m", "j" if stereo else "m", wav, out], source)
 
 
