@@ -1,8 +1,7 @@
 #include "services/CachedSettingsStore.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstdint>
+#include <cstring>
 
 namespace sp {
 
@@ -16,7 +15,8 @@ bool sameValue(const std::variant<int, float, bool>& a, const std::variant<int, 
     }
     // Bitwise for floats: NaN equals itself and -0.0 differs from 0.0, as stored.
     if (const float* f = std::get_if<float>(&a)) {
-        return std::bit_cast<std::uint32_t>(*f) == std::bit_cast<std::uint32_t>(std::get<float>(b));
+        // memcpy, not bit_cast: the web build's library has none.
+        return std::memcmp(f, &std::get<float>(b), sizeof(float)) == 0;
     }
     return a == b;
 }
