@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <utility>
@@ -81,6 +82,45 @@ std::optional<SDL_Color> onePixelColour(SDL_Surface* decoded) {
                      static_cast<Uint8>(argb), static_cast<Uint8>(argb >> 24)};
 }
 
+EdgeColours edgeColours(SDL_Surface* decoded) {
+    EdgeColours edges;
+    if (!decoded || decoded->w <= 0 || decoded->h <= 0 || SDL_MUSTLOCK(decoded)) {
+        return edges;
+    }
+    const int bpp = decoded->format->BytesPerPixel;
+    auto at = [&](int x, int y) {
+        const auto* p =
+            static_cast<const std::uint8_t*>(decoded->pixels) + y * decoded->pitch + x * bpp;
+        Uint32 pixel = 0;
+        std::memcpy(&pixel, p, static_cast<std::size_t>(bpp)); // formats of SDL_image: LSB first
+        SDL_Color c{};
+        SDL_GetRGBA(pixel, decoded->format, &c.r, &c.g, &c.b, &c.a);
+        return c;
+    };
+    auto mean = [&](int x0, int y0, int dx, int dy, int n) {
+        std::uint64_t r = 0, g = 0, b = 0, a = 0;
+        for (int i = 0; i < n; ++i) {
+            const SDL_Color c = at(x0 + i * dx, y0 + i * dy);
+            r += c.r * c.a;
+            g += c.g * c.a;
+            b += c.b * c.a;
+            a += c.a;
+        }
+        EdgeColours::Rgba out;
+        if (a > 0) {
+            out = {static_cast<std::uint8_t>(r / a), static_cast<std::uint8_t>(g / a),
+                   static_cast<std::uint8_t>(b / a), static_cast<std::uint8_t>(a / n)};
+        }
+        return out;
+    };
+    const int w = decoded->w, h = decoded->h;
+    edges.side[static_cast<int>(Viewport::Side::Top)] = mean(0, 0, 1, 0, w);
+    edges.side[static_cast<int>(Viewport::Side::Bottom)] = mean(0, h - 1, 1, 0, w);
+    edges.side[static_cast<int>(Viewport::Side::Left)] = mean(0, 0, 0, 1, h);
+    edges.side[static_cast<int>(Viewport::Side::Right)] = mean(w - 1, 0, 0, 1, h);
+    return edges;
+}
+
 /// One picture's way from its file to its texture.
 struct PictureDecode {
     enum class State {
@@ -103,6 +143,7 @@ struct PictureDecode {
     SDL_Texture* texture = nullptr;
     bool opaque = false;
     std::optional<SDL_Color> colour;
+    EdgeColours edges;
 };
 
 /// What the loader, its worker and its pictures share; it lives as long as any of them.
@@ -172,6 +213,7 @@ void PictureDecodes::finish(PictureDecode& d, SDL_Surface* surface, bool held) {
     if (surface) {
         d.texture = pictureTexture(renderer, surface, d.opaque);
         d.colour = onePixelColour(surface);
+        d.edges = edgeColours(surface);
         SDL_FreeSurface(surface);
     }
     {
@@ -274,6 +316,10 @@ bool SdlPicture::opaque() const {
 
 std::optional<SDL_Color> SdlPicture::colour() const {
     return m_decode->colour;
+}
+
+EdgeColours SdlPicture::edges() const {
+    return m_decode->edges;
 }
 
 bool SdlPicture::ready() const {
