@@ -1,6 +1,7 @@
 #include "services/CachedSettingsStore.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace sp {
@@ -15,8 +16,9 @@ bool sameValue(const std::variant<int, float, bool>& a, const std::variant<int, 
     }
     // Bitwise for floats: NaN equals itself and -0.0 differs from 0.0, as stored.
     if (const float* f = std::get_if<float>(&a)) {
-        // memcpy, not bit_cast: the web build's library has none.
-        return std::memcmp(f, &std::get<float>(b), sizeof(float)) == 0;
+        // memcmp rather than std::bit_cast, which the page's standard library lacks.
+        const float g = std::get<float>(b);
+        return std::memcmp(f, &g, sizeof g) == 0;
     }
     return a == b;
 }
