@@ -96,7 +96,8 @@ private:
     sp::MenuButton* m_homeButton = nullptr;
     double m_clockSec = 0.0;
     std::uint64_t m_touchesSeen = 0;
-    KeyboardPlay m_keyboard{*this, [this] { return m_coach.nextMove(); }};
+    KeyboardPlay m_keyboard{*this, [this] { return m_coach.nextMove(); },
+                            [this] { return isInputLocked(); }};
 };
 
 } // namespace sugarplum

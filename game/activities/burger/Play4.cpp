@@ -166,7 +166,7 @@ void Play4::makeDraggable() {
         if (move && move->item == m_chickenPiece && m_fried) {
             move->howToLine = "m_howto_burger.mp3";
         }
-        return move;
+        return move ? move : m_completion.nextMove();
     });
 }
 

@@ -166,7 +166,7 @@ std::optional<NextMove> Play6::nextMove() const {
             return move;
         }
     }
-    return std::nullopt;
+    return m_completion.nextMove();
 }
 
 bool Play6::onTouchBegan(const sp::Touch& touch) {
