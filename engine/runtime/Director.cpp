@@ -4,6 +4,7 @@
 #include "runtime/Engine.h"
 #include "scene/Layer.h"
 #include "scene/Scene.h"
+#include "services/AudioEngine.h"
 #include "services/Platform.h"
 
 #include <algorithm>
@@ -111,6 +112,8 @@ void Director::tick() {
         return;
     }
     const double dt = m_interval;
+    // A voice line's end is counted in the game's frames.
+    m_engine.audio().advance(dt);
     if (m_fade.outgoing && m_fade.startFrame < m_frame) {
         m_fade.elapsed += dt;
         if (m_fade.elapsed + kTimeEpsilon >= m_fade.duration) {

@@ -130,30 +130,45 @@ private:
     double m_start = -1;
 };
 
-/// Plays through one audio engine and reports to another.
+/// Plays through one audio engine and reports to another; both learn the sounds' table and
+/// the classes' gains.
 class TeeAudio final : public AudioEngine {
 public:
     TeeAudio(AudioEngine& played, AudioEngine& reported) : m_played(played), m_reported(reported) {}
-    void playEffect(const std::string& file, bool loop, float pitch, float pan,
-                    float gain) override {
-        m_played.playEffect(file, loop, pitch, pan, gain);
-        m_reported.playEffect(file, loop, pitch, pan, gain);
-    }
-    void stopAllEffects() override {
-        m_played.stopAllEffects();
-        m_reported.stopAllEffects();
-    }
-    void playBackgroundMusic(const std::string& file, bool loop) override {
-        m_played.playBackgroundMusic(file, loop);
-        m_reported.playBackgroundMusic(file, loop);
-    }
-    void stopBackgroundMusic() override {
-        m_played.stopBackgroundMusic();
-        m_reported.stopBackgroundMusic();
-    }
     void releaseIdle() override {
         m_played.releaseIdle();
         m_reported.releaseIdle();
+    }
+
+protected:
+    void startEffect(const std::string& file, bool loop, float pitch, float pan, float gain,
+                     SoundClass) override {
+        m_played.playEffect(file, loop, pitch, pan, gain);
+        m_reported.playEffect(file, loop, pitch, pan, gain);
+    }
+    void stopEffects() override {
+        m_played.stopAllEffects();
+        m_reported.stopAllEffects();
+    }
+    void startMusic(const std::string& file, bool loop) override {
+        m_played.playBackgroundMusic(file, loop);
+        m_reported.playBackgroundMusic(file, loop);
+    }
+    void stopMusic() override {
+        m_played.stopBackgroundMusic();
+        m_reported.stopBackgroundMusic();
+    }
+    void classGainChanged(SoundClass soundClass, float gain) override {
+        m_played.setClassGain(soundClass, gain);
+        m_reported.setClassGain(soundClass, gain);
+    }
+    void soundsChanged() override {
+        m_played.setSounds(sounds());
+        m_reported.setSounds(sounds());
+    }
+    void timePassed(double seconds) override {
+        m_played.advance(seconds);
+        m_reported.advance(seconds);
     }
 
 private:

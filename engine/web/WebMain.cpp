@@ -69,9 +69,14 @@ struct WebGame {
             [this](const std::string& name) { renderer.releaseTexture(name); });
     }
 
-    /// Runs one frame: the input gathered since the last, then the game's tick.
+    /// Runs one frame: the input gathered since the last (an overlay takes it first), then the
+    /// game's tick unless an overlay holds the game still.
     void runFrame() {
+        Overlays& overlays = engine.overlays();
         for (const InputEvent& event : queue) {
+            if (overlays.take(event)) {
+                continue;
+            }
             deliver(event, engine, *app);
             if (platform.exitStatus()) {
                 break;

@@ -24,6 +24,9 @@ var SugarplumWeb = (function () {
     audio: null,
     effects: new Set(),
     music: null,
+    voice: null, // the voice line playing: one at a time, on its own channel
+    classGains: [1, 1, 1], // music, voice, effect
+    classNodes: [null, null, null],
     input: null, // (kind, x, y, key) -> void, set by the game once it runs
     activePointer: null,
     soundLog: [],
@@ -312,7 +315,25 @@ var SugarplumWeb = (function () {
     }
   }
 
-  function startSound(file, loop, pitch, pan, gain) {
+  /// Every sound of a class goes through its gain node, so a new gain reaches those playing.
+  function classNode(soundClass) {
+    const ctx = ensureAudio();
+    if (!state.classNodes[soundClass]) {
+      const g = ctx.createGain();
+      g.gain.value = state.classGains[soundClass];
+      g.connect(ctx.destination);
+      state.classNodes[soundClass] = g;
+    }
+    return state.classNodes[soundClass];
+  }
+
+  function setClassGain(soundClass, gain) {
+    state.classGains[soundClass] = gain;
+    state.soundLog.push({ ev: 'volume', soundClass, gain });
+    if (state.classNodes[soundClass]) state.classNodes[soundClass].gain.value = gain;
+  }
+
+  function startSound(file, loop, pitch, pan, gain, soundClass) {
     const buffer = state.sounds.get(file);
     if (!buffer) {
       return null;
@@ -335,17 +356,31 @@ var SugarplumWeb = (function () {
       node.connect(p);
       node = p;
     }
-    node.connect(ctx.destination);
+    node.connect(classNode(soundClass));
     source.start();
     return source;
   }
 
-  function playEffect(file, loop, pitch, pan, gain) {
+  const kMusic = 0, kVoice = 1;
+
+  function playEffect(file, loop, pitch, pan, gain, soundClass) {
     state.soundLog.push({ ev: 'sound', file, loop });
-    const source = startSound(file, loop, pitch, pan, gain);
+    if (soundClass === kVoice && state.voice) {
+      // A new voice line takes the voice channel from the one before.
+      try {
+        state.voice.stop();
+      } catch (e) {
+        // already ended
+      }
+    }
+    const source = startSound(file, loop, pitch, pan, gain, soundClass);
     if (source) {
       state.effects.add(source);
-      source.onended = () => state.effects.delete(source);
+      if (soundClass === kVoice) state.voice = source;
+      source.onended = () => {
+        state.effects.delete(source);
+        if (state.voice === source) state.voice = null;
+      };
     }
   }
 
@@ -364,7 +399,7 @@ var SugarplumWeb = (function () {
   function playMusic(file, loop) {
     stopMusic();
     state.soundLog.push({ ev: 'music', file, loop });
-    state.music = startSound(file, loop, 1, 0, 1);
+    state.music = startSound(file, loop, 1, 0, 1, kMusic);
   }
 
   function stopMusic() {
@@ -563,6 +598,7 @@ var SugarplumWeb = (function () {
     measureText,
     textTexture,
     playEffect,
+    setClassGain,
     stopEffects,
     playMusic,
     stopMusic,
