@@ -2,7 +2,7 @@
 
 #include "gate/NumberWords.h"
 #include "runtime/Engine.h"
-#include "runtime/InputEvent.h"
+#include "platform/InputEvent.h"
 #include "runtime/Renderer.h"
 #include "scene/Label.h"
 #include "scene/Sprite.h"

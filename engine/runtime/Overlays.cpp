@@ -1,6 +1,6 @@
 #include "runtime/Overlays.h"
 
-#include "runtime/InputEvent.h"
+#include "platform/InputEvent.h"
 #include "runtime/Overlay.h"
 
 #include <algorithm>

@@ -1,5 +1,5 @@
 // The window build's frame loop: the session's steps paced by the clock.
-#include "runtime/FixedStep.h"
+#include "platform/FixedStep.h"
 #include "sdl/Backend.h"
 #include "sdl/SystemMemory.h"
 #include "sdl/WindowSession.h"

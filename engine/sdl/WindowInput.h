@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/Size.h"
-#include "runtime/InputEvent.h"
+#include "platform/InputEvent.h"
 #include "sdl/EdgeSwipe.h"
 
 #include <SDL.h>

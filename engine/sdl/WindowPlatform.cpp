@@ -1,7 +1,7 @@
 #include "sdl/WindowPlatform.h"
 
+#include "events/EventLog.h"
 #include "gate/GrownUps.h"
-#include "headless/EventLog.h"
 
 #include <SDL.h>
 

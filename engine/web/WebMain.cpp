@@ -3,10 +3,10 @@
 
 #include "gate/GrownUps.h"
 #include "gate/ParentGate.h"
+#include "platform/FixedStep.h"
+#include "platform/InputEvent.h"
 #include "runtime/Application.h"
 #include "runtime/Engine.h"
-#include "runtime/FixedStep.h"
-#include "runtime/InputEvent.h"
 #include "scene/Scene.h"
 #include "services/AssetResolver.h"
 #include "web/WebRenderer.h"

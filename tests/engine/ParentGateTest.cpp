@@ -1,7 +1,7 @@
 #include "gate/ParentGate.h"
 #include "gate/GrownUps.h"
 #include "gate/NumberWords.h"
-#include "runtime/InputEvent.h"
+#include "platform/InputEvent.h"
 #include "support/TestEngine.h"
 
 #include <gtest/gtest.h>

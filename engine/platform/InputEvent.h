@@ -5,7 +5,6 @@
 #include <string>
 
 namespace sp {
-
 class Application;
 class Engine;
 

@@ -1,4 +1,4 @@
-#include "runtime/InputEvent.h"
+#include "platform/InputEvent.h"
 
 #include "runtime/Application.h"
 #include "runtime/Engine.h"
