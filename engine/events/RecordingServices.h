@@ -62,6 +62,7 @@ public:
     float getFloat(const std::string& key, float d) override { return m_inner.getFloat(key, d); }
     bool getBool(const std::string& key, bool d) override { return m_inner.getBool(key, d); }
     bool commit(const SettingsBatch& batch) override;
+    std::string keepCopy() override { return m_inner.keepCopy(); }
 
 private:
     SettingsStore& m_inner;

@@ -165,6 +165,10 @@ void Director::draw(Renderer& renderer, const FrameStats* stats, Node* overlay) 
     } else if (Scene* running = runningScene()) {
         drawTree(*running, renderer);
     }
+    // Overlays hold the game still: they are drawn over the scene, in screenshots too.
+    for (Node* shown : m_engine.overlays().drawn()) {
+        drawTree(*shown, renderer);
+    }
     if (overlay) {
         drawTree(*overlay, renderer);
     }

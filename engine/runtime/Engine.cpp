@@ -5,8 +5,8 @@
 #include "scene/Node.h"
 #include "scene/Scene.h"
 #include "services/AudioEngine.h"
-#include "services/SoundTable.h"
 #include "services/Platform.h"
+#include "services/SoundTable.h"
 
 namespace sp {
 

@@ -420,7 +420,7 @@ std::optional<int> WindowSession::step(int frames) {
     }
     p.presented = false;
     if (frames > 0 && !p.input.isBackground()) {
-        director.draw(*p.drawer, &p.meter.shown(), p.engine->overlays().drawn());
+        director.draw(*p.drawer, &p.meter.shown());
         SDL_RenderPresent(p.handles.renderer);
         if (p.handles.finishDrawing && (p.frameLog || p.options.stats)) {
             // A timed frame ends when its pixels are drawn, not when OpenGL took the work.

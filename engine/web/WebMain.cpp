@@ -89,7 +89,7 @@ struct WebGame {
         }
     }
 
-    void draw() { engine.director().draw(renderer, nullptr, engine.overlays().drawn()); }
+    void draw() { engine.director().draw(renderer, nullptr); }
 
     /// Stops everything once the game has ended itself (the exit dialog's "yes").
     bool checkEnded() {

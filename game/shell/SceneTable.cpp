@@ -8,6 +8,7 @@
 #include "activities/soup/Play3.h"
 #include "activities/stickers/Play9.h"
 #include "activities/table/Play7.h"
+#include "corner/Corner.h"
 #include "menus/chooser/Selection1.h"
 #include "menus/kitchen/Play2.h"
 
@@ -33,6 +34,7 @@ constexpr std::array kRules{
     SceneRules{"Play7", "", true, true, &Play7::createScene, kHomeButtonPlace},
     SceneRules{"Play8", "cacheSlot3", true, false, &Play8::createScene, kBesideDoneButton},
     SceneRules{"Play9", "", false, true, &Play9::createScene, std::nullopt},
+    SceneRules{"Corner", "", false, true, &Corner::createScene, kHomeButtonPlace},
 };
 constexpr SceneRules kNone{"", "", false, false, nullptr, std::nullopt};
 } // namespace

@@ -61,6 +61,8 @@ private:
     /// Mice caught in this game; at the end, the game's score.
     int m_caught = 0;
     int m_secondsLeft = kSeconds;
+    /// Gentle play, as the corner set it when the game was built.
+    bool m_gentle = false;
     int m_bestScore = 0;
 
     CoinCounter m_coins;
