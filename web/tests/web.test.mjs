@@ -275,6 +275,35 @@ test('a link opens only once a grown-up has typed the answer, and the game holds
   assert.match(opened[0], /^https:\/\/play\.google\.com\/store\/apps\/details\?id=/);
 });
 
+test('the grown-ups\' corner opens behind the same gate, and its settings are heard and kept', async () => {
+  await open();
+  await wait(2.5);
+  await tap(1056, 600);
+  await frames(1);
+  assert.equal((await gateState()).open, true, 'the corner button raises the gate');
+  await typeOnGate(await gateAnswer());
+  await wait(1);
+  assert.equal(await scene(), 'Corner');
+  // The voice slider dragged to a quarter: the page plays voices at that gain at once.
+  await page.evaluate(() => { SugarplumWeb.state.soundLog.length = 0; });
+  await drag(440, 350, 245, 350, 5);
+  await frames(1);
+  const volumes = await page.evaluate(() => SugarplumWeb.state.soundLog.filter((s) => s.ev === 'volume'));
+  assert.ok(volumes.length > 0);
+  const last = volumes[volumes.length - 1];
+  assert.equal(last.soundClass, 1);
+  assert.ok(Math.abs(last.gain - 0.25) < 0.01, 'gain ' + last.gain);
+  assert.ok(Math.abs(await page.evaluate(() => SugarplumWeb.state.classGains[1]) - 0.25) < 0.01);
+  // Twenty minutes of play, kept by the browser.
+  await tap(810, 410);
+  await frames(1);
+  assert.equal(await page.evaluate(() => Module.ccall('sp_web_stored_int', 'number', ['string'],
+                                                      ['corner_play_minutes'])), 20);
+  await page.keyboard.press('Escape');
+  await wait(1.2);
+  assert.equal(await scene(), 'Home');
+});
+
 test('Escape and the browser back navigation are the back key', async () => {
   await open();
   await wait(2.5);

@@ -4,7 +4,12 @@
 #include "corner/BedTime.h"
 #include "corner/ProgressReset.h"
 #include "game/support/GameRun.h"
+#include "game/support/Harness.h"
 #include "game/support/StoredValueRanges.h"
+#include "gate/GrownUps.h"
+#include "gate/ParentGate.h"
+#include "platform/InputEvent.h"
+#include "runtime/Engine.h"
 #include "services/SqliteSettingsStore.h"
 
 #include <gtest/gtest.h>
@@ -272,4 +277,45 @@ TEST(ProgressReset, EveryKeyTheGameKeepsIsProgressOrACornerSetting) {
                   "")
             << v.key;
     }
+}
+
+TEST(BedTime, TheCardsButtonAsksTheGateAndTheCardStaysUntilItIsAnswered) {
+    sptest::Harness harness;
+    sp::Engine& engine = harness.engine();
+    engine.grownUps().installGate({}, 5);
+    BedTime bedTime(engine);
+    bedTime.setLimit(1);
+    sp::Overlays& overlays = engine.overlays();
+    // No menu runs: the card comes three minutes after the minute, to the frame.
+    const int due = sptest::Harness::frames(60 + BedTime::kGraceSeconds);
+    for (int frame = 0; frame < due - 1; ++frame) {
+        overlays.advance(sptest::kFrameSec);
+    }
+    EXPECT_FALSE(bedTime.isShown());
+    overlays.advance(sptest::kFrameSec);
+    ASSERT_TRUE(bedTime.isShown());
+    EXPECT_TRUE(overlays.holdsGame());
+
+    auto tap = [&](sp::Vec2 p) {
+        overlays.take({sp::InputEvent::Kind::Down, p, {}});
+        overlays.take({sp::InputEvent::Kind::Up, p, {}});
+    };
+    // The back key and a tap beside the button leave it; the button asks the gate, whose
+    // cancel leaves the card up.
+    overlays.take({sp::InputEvent::Kind::Back, {}, {}});
+    tap({548, 320});
+    EXPECT_TRUE(bedTime.isShown());
+    sp::ParentGate& gate = *engine.grownUps().gate();
+    tap(BedTime::kGrownUpButton);
+    ASSERT_TRUE(gate.isOpen());
+    EXPECT_EQ(overlays.top(), &gate) << "the gate sits over the card";
+    tap(gate.keyPoint(sp::ParentGate::kCancel));
+    EXPECT_TRUE(bedTime.isShown());
+    tap(BedTime::kGrownUpButton);
+    for (char digit : std::to_string(gate.answer())) {
+        tap(gate.keyPoint(digit - '0'));
+    }
+    EXPECT_FALSE(bedTime.isShown());
+    EXPECT_FALSE(overlays.holdsGame());
+    EXPECT_DOUBLE_EQ(bedTime.played(), 0) << "a new period of play";
 }
