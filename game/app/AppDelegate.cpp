@@ -1,12 +1,12 @@
 #include "app/AppDelegate.h"
 
-#include "app/MusicState.h"
 #include "app/SplashScene.h"
 #include "corner/BedTime.h"
 #include "corner/CornerSettings.h"
 #include "runtime/Engine.h"
 #include "scene/Scene.h"
 #include "services/Platform.h"
+#include "shell/MusicState.h"
 
 namespace sugarplum {
 
@@ -20,7 +20,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     sp::Director& director = m_engine.director();
     m_engine.platform().startAdsClient();
     director.setDisplayStats(false);
-    director.setDesignResolution({1096, 640}, sp::ResolutionPolicy::ExactFit);
+    director.setDesignResolution({1096, 640}, sp::ResolutionPolicy::KeepShape);
     director.setAnimationInterval(1.0 / 60.0);
     const CornerSettings settings = CornerSettings::read(m_engine);
     applyVolumes(m_engine, settings);

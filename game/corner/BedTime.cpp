@@ -1,6 +1,6 @@
 #include "corner/BedTime.h"
 
-#include "app/MusicState.h"
+#include "shell/MusicState.h"
 #include "gate/GrownUps.h"
 #include "platform/InputEvent.h"
 #include "runtime/Engine.h"

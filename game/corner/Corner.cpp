@@ -3,7 +3,6 @@
 #include "corner/BedTime.h"
 #include "corner/ProgressReset.h"
 #include "corner/VoicePacks.h"
-#include "menus/home/Home.h"
 #include "runtime/Engine.h"
 #include "scene/Label.h"
 #include "scene/Menu.h"

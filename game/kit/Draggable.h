@@ -54,7 +54,6 @@ public:
     bool held() const { return m_held; }
     bool done() const { return m_done; }
     void setDone(bool done) { m_done = done; }
-    sp::Vec2 home() const { return m_home; }
     /// Where a release away from the drop rectangle sends it; the build position by default.
     void setHome(sp::Vec2 home) { m_home = home; }
     /// Takes the sprite's bounding box as it stands now as the hit rectangle.

@@ -1,13 +1,13 @@
 #include "shell/GameLayer.h"
 
 #include "action/Actions.h"
-#include "menus/home/Home.h"
 #include "scene/Menu.h"
 #include "scene/ParticleSystem.h"
 #include "scene/Sprite.h"
 #include "services/AudioEngine.h"
+#include "shell/Places.h"
 #include "shell/PrivateMessage.h"
-#include "shell/SceneTable.h"
+#include "shell/SceneRules.h"
 
 namespace sugarplum {
 
@@ -63,7 +63,7 @@ void GameLayer::onKeyReleased(const sp::KeyEvent& key) {
     if (rules.backStopsEffects) {
         stopAllEffects();
     }
-    goTo(&Home::createScene, rules.backCleansUp);
+    goTo(sceneAt(Place::Home), rules.backCleansUp);
     runAction(
         sp::act::sequence(sp::act::delay(1.0), sp::act::call([this] { setBackKeyGuard(false); })));
 }

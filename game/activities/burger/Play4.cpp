@@ -4,10 +4,10 @@
 #include "kit/Animations.h"
 #include "kit/MyClass.h"
 #include "kit/Pouring.h"
-#include "menus/kitchen/Play2.h"
 #include "runtime/Engine.h"
 #include "scene/Label.h"
 #include "scene/Sprite.h"
+#include "shell/Places.h"
 
 #include <string>
 
@@ -38,10 +38,7 @@ std::unique_ptr<sp::Scene> Play4::createScene(sp::Engine& engine) {
 }
 
 bool Play4::build() {
-    m_completion.build(
-        *this, {.playAgain = &Play4::createScene, .next = &Play2::createScene, .resetKey = {}},
-        [this](sp::MenuButton* sender) { levelComplete(sender); },
-        [this](sp::MenuButton* sender) { MenuCloseCallback(sender); });
+    m_completion.build(*this, {.playAgain = Place::Burger, .next = Place::Kitchen, .resetKey = {}});
     buildKitchen();
     buildBurgerLayers();
     buildOverlays();
@@ -194,19 +191,11 @@ void Play4::startFrying() {
     playEffect("m_clock.mp3", true);
     // A timer, not an action: timers run first in a frame, so the frying ends (and stops the
     // clock) before the lettuce arrives in that same frame, and its chime is heard.
-    m_countdown.label()->schedule([this](float) { tick(); }, 1.0f);
+    m_countdown.start(Countdown::Pace::TimerAfterASecond, [this] { fried(); });
 }
 
-void Play4::tick() {
-    sp::Label* label = m_countdown.label();
-    const bool secondsLeft = m_countdown.tick();
-    label->setVisible(true);
-    if (secondsLeft) {
-        return;
-    }
-    label->unscheduleAll();
+void Play4::fried() {
     stopAllEffects(); // ends the clock
-    label->setVisible(false);
     Animations::changetexture(m_chickenPiece, "p4_pan_chicken_2.png");
     m_chicken->setDone(true);
     m_fried = true;
@@ -260,16 +249,6 @@ void Play4::layOnBurger(Draggable& item, std::function<void()> then) {
 
 void Play4::coinReward() {
     m_reward.pay(kRewardSpot);
-}
-
-void Play4::MenuCloseCallback(sp::MenuButton* sender) {
-    if (m_completion.isDoneButton(sender)) {
-        m_completion.complete();
-    }
-}
-
-void Play4::levelComplete(sp::MenuButton* sender) {
-    m_completion.onPanelButton(sender);
 }
 
 } // namespace sugarplum

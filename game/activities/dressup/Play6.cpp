@@ -3,10 +3,10 @@
 #include "action/Actions.h"
 #include "kit/Animations.h"
 #include "kit/MyClass.h"
-#include "menus/chooser/Selection1.h"
 #include "runtime/Engine.h"
 #include "scene/ParticleSystem.h"
 #include "scene/Sprite.h"
+#include "shell/Places.h"
 #include "shell/SettingsKeys.h"
 
 #include <algorithm>
@@ -62,14 +62,11 @@ std::string Play6::wornPicture(int category, int item) {
 }
 
 bool Play6::build() {
-    m_completion.build(
-        *this,
-        {.playAgain = &Play6::createScene,
-         .next = &Selection1::createScene,
-         .resetKey = {},
-         .doneStopsEffects = false,
-         .panelStopsEffects = false},
-        [this](sp::MenuButton* sender) { levelComplete(sender); }, nullptr);
+    m_completion.buildPanel(*this, {.playAgain = Place::DressUp,
+                                    .next = Place::Chooser,
+                                    .resetKey = {},
+                                    .doneStopsEffects = false,
+                                    .panelStopsEffects = false});
 
     ShopDef shop{.items = {},
                  .storeButtons = {{1, {548, 440}, StoreButton::Action::RewardedVideo, false, 1.5f},
@@ -231,10 +228,6 @@ void Play6::MenuCloseCallback(sp::MenuButton* sender) {
     if (m_completion.isDoneButton(sender) && !m_inputLock) {
         m_completion.complete();
     }
-}
-
-void Play6::levelComplete(sp::MenuButton* sender) {
-    m_completion.onPanelButton(sender);
 }
 
 } // namespace sugarplum

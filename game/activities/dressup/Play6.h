@@ -57,7 +57,6 @@ private:
     static std::string wornPicture(int category, int item);
 
     void MenuCloseCallback(sp::MenuButton* sender);
-    void levelComplete(sp::MenuButton* sender);
 
     static constexpr int kNoCategory = -1;
     /// The category whose items fill the cupboard; none until a button is touched.

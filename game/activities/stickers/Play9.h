@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Vec2.h"
+#include "kit/FreeDrag.h"
 #include "shell/GameLayer.h"
 #include "shop/Shop.h"
 
@@ -58,7 +59,7 @@ private:
     void MenuCloseCallback(sp::MenuButton* sender);
 
     int m_selected = 0;
-    bool m_dragging = false;
+    FreeDrag m_drag{*this};
 
     Shop m_shop{*this};
     sp::MenuButton* m_homeButton = nullptr;

@@ -1,13 +1,11 @@
 #include "menus/kitchen/Play2.h"
 
 #include "action/Actions.h"
-#include "activities/burger/Play4.h"
-#include "activities/cake/Play5.h"
-#include "activities/soup/Play3.h"
 #include "kit/MyClass.h"
 #include "runtime/Engine.h"
 #include "scene/Sprite.h"
 #include "services/SettingsStore.h"
+#include "shell/Places.h"
 #include "shell/PrivateMessage.h"
 #include "shell/SettingsKeys.h"
 
@@ -19,13 +17,13 @@ namespace {
 
 struct Dish {
     const char* voiceLine;
-    SceneFactory target;
+    Place target;
 };
 
 const Dish kDishes[3] = {
-    {"m_choose_soup.mp3", &Play3::createScene},
-    {"m_choose_burger.mp3", &Play4::createScene},
-    {"m_choose_cake.mp3", &Play5::createScene},
+    {"m_choose_soup.mp3", Place::Soup},
+    {"m_choose_burger.mp3", Place::Burger},
+    {"m_choose_cake.mp3", Place::Cake},
 };
 
 constexpr int kCake = 2;
@@ -72,8 +70,9 @@ void Play2::choose(int k) {
     }
     playEffect(dish.voiceLine);
     // The back key's clean-up stops this wait, so a departure home cancels the dish.
-    runAction(sp::act::sequence(sp::act::delay(1.0),
-                                sp::act::call([this, target = dish.target] { goTo(target); })));
+    runAction(sp::act::sequence(sp::act::delay(1.0), sp::act::call([this, target = dish.target] {
+                                    goTo(sceneAt(target));
+                                })));
 }
 
 } // namespace sugarplum
