@@ -255,7 +255,6 @@ test('a link opens only once a grown-up has typed the answer, and the game holds
   await tap(...(await gateState()).keys[11]);
   await frames(1);
   assert.equal(await gateUp(), false, 'the cancel button closes the gate');
-  await frames(1);
   assert.equal(await frame(), held + 1, 'the game goes on from the same frame');
 
   await rateUs();
