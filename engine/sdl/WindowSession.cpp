@@ -375,12 +375,15 @@ void WindowSession::Parts::runFrame() {
     Director& director = engine->director();
     // Input reaches the game before the frame, as the script runner delivers it.
     Overlays& overlays = engine->overlays();
+    const ParentGate* gate = engine->grownUps().gate();
     for (const InputEvent& event : queue) {
+        // What the gate takes stays out of a recording: the runner has no gate to answer. What
+        // the game's own overlays take is replayed to them.
+        if (recorder && !(gate && gate->isOpen())) {
+            recorder->record(event, director.frame());
+        }
         if (overlays.take(event)) {
             continue;
-        }
-        if (recorder) {
-            recorder->record(event, director.frame());
         }
         deliver(event, *engine, *app);
         if (platform.exitStatus()) {
