@@ -19,8 +19,8 @@ using sp::SoundClass;
 
 constexpr const char* kFont = "f_MarkerFelt.ttf";
 constexpr sp::Color kInk{59, 42, 37};
-constexpr float kSliderLeft = 180;
-constexpr float kSliderWidth = 260;
+constexpr float kSliderLeft = 205;
+constexpr float kSliderWidth = 235;
 constexpr std::array<float, 3> kRowY{430, 350, 270};
 constexpr std::array<const char*, 3> kClassNames{"Music", "Voices", "Sounds"};
 /// Heard when a slider is let go, at the class's new volume.
@@ -106,7 +106,7 @@ bool Corner::build() {
 void Corner::buildVolumes(sp::Menu& menu) {
     for (SoundClass c : {SoundClass::Music, SoundClass::Voice, SoundClass::Effect}) {
         const std::size_t i = indexOf(c);
-        addText(kClassNames[i], 30, {70, kRowY[i]}, nullptr, true);
+        addText(kClassNames[i], 28, {62, kRowY[i]}, nullptr, true);
         addSprite("k_slider_track.png", {kSliderLeft + kSliderWidth / 2, kRowY[i]}, 4);
         m_knobs[i] = addSprite("k_slider_knob.png", sliderPoint(c, 1.0f), 6);
         // Added second, so it covers the sound-on button while muted.

@@ -285,7 +285,7 @@ test('the grown-ups\' corner opens behind the same gate, and its settings are he
   assert.equal(await scene(), 'Corner');
   // The voice slider dragged to a quarter: the page plays voices at that gain at once.
   await page.evaluate(() => { SugarplumWeb.state.soundLog.length = 0; });
-  await drag(440, 350, 245, 350, 5);
+  await drag(440, 350, 263.75, 350, 5);
   await frames(1);
   const volumes = await page.evaluate(() => SugarplumWeb.state.soundLog.filter((s) => s.ev === 'volume'));
   assert.ok(volumes.length > 0);
