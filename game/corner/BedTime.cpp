@@ -1,12 +1,12 @@
 #include "corner/BedTime.h"
 
-#include "shell/MusicState.h"
 #include "gate/GrownUps.h"
 #include "platform/InputEvent.h"
 #include "runtime/Engine.h"
 #include "scene/Scene.h"
 #include "scene/Sprite.h"
 #include "services/AudioEngine.h"
+#include "shell/MusicState.h"
 
 #include <string_view>
 #include <unordered_map>
