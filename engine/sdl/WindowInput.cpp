@@ -13,16 +13,18 @@ float twoDecimals(float v) {
 } // namespace
 
 void WindowInput::setWindowSize(int width, int height) {
-    m_width = std::max(1, width);
-    m_height = std::max(1, height);
+    m_view = Viewport::fit(m_design, {static_cast<float>(std::max(1, width)),
+                                      static_cast<float>(std::max(1, height))});
+    m_swipe.setScreen(m_view.screen());
 }
 
 Vec2 WindowInput::toDesign(float x, float y) const {
-    return fractionToDesign(x / static_cast<float>(m_width), y / static_cast<float>(m_height));
+    const Vec2 p = m_view.toDesign({x, y});
+    return {twoDecimals(p.x), twoDecimals(p.y)};
 }
 
 Vec2 WindowInput::fractionToDesign(float fx, float fy) const {
-    return {twoDecimals(fx * m_design.width), twoDecimals(m_design.height - fy * m_design.height)};
+    return toDesign(fx * m_view.output.width, fy * m_view.output.height);
 }
 
 std::string WindowInput::keyName(SDL_Keycode key) {

@@ -2,6 +2,7 @@
 
 #include "base/Size.h"
 #include "platform/InputEvent.h"
+#include "runtime/Viewport.h"
 #include "sdl/EdgeSwipe.h"
 
 #include <SDL.h>
@@ -13,11 +14,15 @@ namespace sp::sdl {
 
 /// Turns the window's SDL events into the game's input: the left mouse button and fingers as
 /// one touch at a time, the back keys, other keys by name, and the window going away and coming
-/// back as background and foreground. Window pixels map to design points through the exact-fit
-/// stretch (y up). A swipe inward from the left or right edge is the back key (see EdgeSwipe).
+/// back as background and foreground. Window pixels map to design points as the renderer draws
+/// them (Viewport: scaled alike both ways, centred; y up). A swipe inward from the left or
+/// right edge is the back key, and a touch in the margin is nothing else (see EdgeSwipe).
 class WindowInput {
 public:
-    explicit WindowInput(Size design = {1096, 640}) : m_design(design), m_swipe(design.width) {}
+    explicit WindowInput(Size design = {1096, 640})
+        : m_design(design), m_swipe(design.width, design.height) {
+        setWindowSize(static_cast<int>(design.width), static_cast<int>(design.height));
+    }
 
     /// The window's size in the coordinates of its mouse events.
     void setWindowSize(int width, int height);
@@ -42,7 +47,7 @@ private:
 
     Size m_design;
     EdgeSwipe m_swipe;
-    int m_width = 1096, m_height = 640;
+    Viewport m_view;
     Source m_source = Source::None;
     SDL_FingerID m_finger = 0;
     bool m_background = false;

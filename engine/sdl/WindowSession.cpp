@@ -4,6 +4,7 @@
 #include "events/RecordingServices.h"
 #include "runtime/Application.h"
 #include "runtime/Engine.h"
+#include "runtime/Viewport.h"
 #include "scene/Scene.h"
 #include "sdl/FrameLog.h"
 #include "sdl/Fullscreen.h"
@@ -317,6 +318,14 @@ std::string WindowSession::Parts::start(const StartUp& startUp) {
         gate = std::make_unique<ParentGate>(*engine, options.gateLook, clockSeed());
     }
 
+    {
+        // The first scenes' pictures at the density the window starts with (see runFrame).
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(handles.renderer, &w, &h);
+        const Viewport view = Viewport::fit(engine->director().designSize(),
+                                            {static_cast<float>(w), static_cast<float>(h)});
+        engine->textures().setPixelScale(view.scale >= 1.5f ? 2 : 1);
+    }
     app = startUp(*engine);
     if (!app || !app->applicationDidFinishLaunching()) {
         return "the game could not start";
@@ -430,6 +439,9 @@ std::optional<int> WindowSession::step(int frames) {
     if (frames > 0 && !p.input.isBackground()) {
         director.draw(*p.drawer, &p.meter.shown(), p.gate ? p.gate->overlay() : nullptr);
         SDL_RenderPresent(p.handles.renderer);
+        // Pictures at the screen's own density: scenes built from now on take the 2x set on
+        // 1.5 pixels a point and more (a 1080p fullscreen window), the 1x one below.
+        p.engine->textures().setPixelScale(p.drawer->viewport().scale >= 1.5f ? 2 : 1);
         if (p.handles.finishDrawing && (p.frameLog || p.options.stats)) {
             // A timed frame ends when its pixels are drawn, not when OpenGL took the work.
             p.handles.finishDrawing();

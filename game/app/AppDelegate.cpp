@@ -16,7 +16,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     sp::Director& director = m_engine.director();
     m_engine.platform().startAdsClient();
     director.setDisplayStats(false);
-    director.setDesignResolution({1096, 640}, sp::ResolutionPolicy::ExactFit);
+    director.setDesignResolution({1096, 640}, sp::ResolutionPolicy::KeepShape);
     director.setAnimationInterval(1.0 / 60.0);
     director.runWithScene(SplashScene::createScene(m_engine));
     return true;

@@ -191,7 +191,7 @@ std::vector<int> geometry(const std::string& display, const std::string& window)
 
 class Fullscreen : public testing::TestWithParam<bool> {};
 
-TEST_P(Fullscreen, F11ShowsTheWholeGameStretchedClicksLandAndF11Restores) {
+TEST_P(Fullscreen, F11ShowsTheWholeGameInItsShapeClicksLandAndF11Restores) {
     const bool windowManager = GetParam();
     if (!onPath("Xvfb") || !onPath("xdotool") || !onPath("import") || !onPath("xwininfo") ||
         !onPath("xprop") || (windowManager && !onPath("openbox"))) {
@@ -249,7 +249,8 @@ TEST_P(Fullscreen, F11ShowsTheWholeGameStretchedClicksLandAndF11Restores) {
         return s.ok() && green(s.at(windowed[0] + 608, windowed[1] + 640 - 320 - 60));
     })) << readFile(dir / "game.log");
 
-    // F11: the window covers the screen, showing the whole design area stretched.
+    // F11: the window covers the screen (16:10), showing the whole design area scaled alike
+    // both ways, centred, the home menu's picture filling the margins above and below.
     capture({"xdotool", "mousemove", "640", "400"}, display);
     capture({"xdotool", "key", "F11"}, display);
     ASSERT_TRUE(eventually(
@@ -258,12 +259,13 @@ TEST_P(Fullscreen, F11ShowsTheWholeGameStretchedClicksLandAndF11Restores) {
         },
         10))
         << "the window did not cover the screen";
-    const float sx = kScreenWidth / 1096.0f, sy = kScreenHeight / 640.0f;
+    const float scale = std::min(kScreenWidth / 1096.0f, kScreenHeight / 640.0f);
+    const float top = (kScreenHeight - 640 * scale) / 2;
     auto screen = [&](float x, float y) {
-        return SDL_Point{static_cast<int>(x * sx), static_cast<int>((640 - y) * sy)};
+        return SDL_Point{static_cast<int>(x * scale), static_cast<int>(top + (640 - y) * scale)};
     };
     // The blue sound toggle near the top left corner and the orange rate-us button near the
-    // bottom right are where a stretched design area puts them.
+    // bottom right are where the scaled design area puts them; no black bar above or below.
     ASSERT_TRUE(eventually(
         [&] {
             const ScreenShot s = shot();
@@ -273,8 +275,11 @@ TEST_P(Fullscreen, F11ShowsTheWholeGameStretchedClicksLandAndF11Restores) {
             const SDL_Point sound = screen(60, 550), rate = screen(938, 50),
                             play = screen(608, 260);
             const Rgb a = s.at(sound.x, sound.y), b = s.at(rate.x, rate.y);
+            const Rgb above = s.at(kScreenWidth / 2, 2),
+                      below = s.at(kScreenWidth / 2, kScreenHeight - 3);
             return a.b > a.r + 60 && b.r > 200 && b.g > 120 && b.g < 200 && b.b < 120 &&
-                   green(s.at(play.x, play.y));
+                   green(s.at(play.x, play.y)) && above.r + above.g + above.b > 150 &&
+                   below.r + below.g + below.b > 150;
         },
         10));
 
