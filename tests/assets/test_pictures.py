@@ -48,9 +48,9 @@ def render(name, text=None):
     key = (name, text)
     if key in _cache:
         return _cache[key]
-    bleed = (0, 0)
     if text is None:
-        text, _, _, bleed = build.prepare_svg(source_of(name), _palette, _shared)
+        text, _, _ = build.prepare_svg(source_of(name), _palette, _shared)
+    bleed = build.bleed_of(text)
     with tempfile.TemporaryDirectory() as work:
         svg, png = os.path.join(work, "in.svg"), os.path.join(work, "out.png")
         with open(svg, "w", encoding="utf-8") as f:
