@@ -6,6 +6,8 @@
 #include "runtime/Engine.h"
 #include "runtime/Viewport.h"
 #include "scene/Scene.h"
+#include "scene/Sprite.h"
+#include "scene/TextureCache.h"
 #include "sdl/FrameLog.h"
 #include "sdl/Fullscreen.h"
 #include "sdl/InputRecorder.h"
@@ -203,6 +205,8 @@ struct WindowSession::Parts {
     /// Returns an error text, empty once the game runs.
     std::string start(const StartUp& startUp);
     void pumpEvents(bool& quit);
+    /// What is drawn over the scene: the turn-the-device card in portrait, else the gate.
+    Node* overlay();
     void runFrame();
     /// Whether the gate is open and takes `event` (touches and keys; the window going away and
     /// coming back still reach the game).
@@ -225,6 +229,8 @@ struct WindowSession::Parts {
     std::unique_ptr<Engine> engine;
     std::unique_ptr<Application> app;
     std::unique_ptr<ParentGate> gate;
+    /// Shown instead of the game while the window is taller than wide; made when needed.
+    std::unique_ptr<Sprite> turnCard;
     std::optional<InputRecorder> recorder;
     std::optional<FrameLog> frameLog;
     WindowInput input{{kWindowWidth, kWindowHeight}};
@@ -359,6 +365,22 @@ void WindowSession::Parts::pumpEvents(bool& quit) {
     int width = 0, height = 0;
     SDL_GetWindowSize(handles.window, &width, &height);
     input.setWindowSize(width, height);
+    input.announce(queue);
+}
+
+Node* WindowSession::Parts::overlay() {
+    if (!input.isPortrait()) {
+        turnCard.reset();
+        return gate ? gate->overlay() : nullptr;
+    }
+    if (!turnCard) {
+        // Like a scene's pictures: decoded before the frame that shows them.
+        TextureCache::SceneBuild build(engine->textures());
+        turnCard = Sprite::create(*engine, "o_turn_device.jpg");
+        const Size design = engine->director().designSize();
+        turnCard->setPosition({design.width / 2, design.height / 2});
+    }
+    return turnCard.get();
 }
 
 bool WindowSession::Parts::gateTakes(const InputEvent& event) {
@@ -436,8 +458,9 @@ std::optional<int> WindowSession::step(int frames) {
         return status;
     }
     p.presented = false;
-    if (frames > 0 && !p.input.isBackground()) {
-        director.draw(*p.drawer, &p.meter.shown(), p.gate ? p.gate->overlay() : nullptr);
+    // Drawn while portrait too: the card over the paused game.
+    if (frames > 0 && (!p.input.isBackground() || p.input.isPortrait())) {
+        director.draw(*p.drawer, &p.meter.shown(), p.overlay());
         SDL_RenderPresent(p.handles.renderer);
         // Pictures at the screen's own density: scenes built from now on take the 2x set on
         // 1.5 pixels a point and more (a 1080p fullscreen window), the 1x one below.
