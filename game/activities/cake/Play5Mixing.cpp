@@ -200,7 +200,7 @@ void Mixing::makeDraggable() {
     }
     m_mixer->howToLine = "m_howto_mixer.mp3";
     m_layer.coach().setSource([this]() -> std::optional<NextMove> {
-        if (m_egg->done() && !m_eggCracked) {
+        if (m_egg->done() && m_eggState != EggState::Cracked) {
             return NextMove{.item = m_eggShell,
                             .gesture = NextMove::Gesture::Tap,
                             .howToLine = "m_howto_egg.mp3"};
