@@ -481,6 +481,11 @@ var SugarplumWeb = (function () {
     if (event.key === 'Enter') {
       return 'enter';
     }
+    // Keyboard and switch play move a highlight with these.
+    const moves = { Tab: 'tab', ArrowLeft: 'left', ArrowRight: 'right', ArrowUp: 'up', ArrowDown: 'down' };
+    if (moves[event.key]) {
+      return moves[event.key];
+    }
     return event.key.length === 1 ? event.key.toLowerCase() : null;
   }
 

@@ -192,6 +192,24 @@ void Mixing::makeDraggable() {
     m_mixer->setHome(kMixerHome);
     m_mixer->onDelivered = [this] { mix(); };
     m_mixer->onReturned = [this] { MyClass::ScaleTo(m_mixerSprite); };
+
+    for (Draggable* item : {m_chocolate, m_flavour, m_sugar, m_flour, m_egg, m_milk}) {
+        item->howToLine = "m_howto_bowl.mp3";
+    }
+    m_mixer->howToLine = "m_howto_mixer.mp3";
+    m_layer.coach().setSource([this]() -> std::optional<NextMove> {
+        if (m_egg->done() && !m_eggCracked) {
+            return NextMove{.item = m_eggShell,
+                            .gesture = NextMove::Gesture::Tap,
+                            .howToLine = "m_howto_egg.mp3"};
+        }
+        std::optional<NextMove> move = m_drag.nextMove();
+        // The egg in the hand is hidden until picked: the one in the tray is shown.
+        if (move && move->item == m_eggShell) {
+            move->item = m_eggInTray;
+        }
+        return move;
+    });
 }
 
 void Mixing::pourChocolate() {

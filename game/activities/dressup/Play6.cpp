@@ -89,6 +89,18 @@ bool Play6::build() {
 
     buildCharacter();
     buildCupboard();
+    m_coach.setSource([this] { return nextMove(); });
+    keyboardPlay().setChoices([this] {
+        std::vector<NextMove> choices;
+        for (int c = 0; c < kCategories; ++c) {
+            choices.push_back({.item = m_categoryButtons[c], .gesture = NextMove::Gesture::Tap});
+        }
+        for (int j = 0; m_selectedCategory != kNoCategory && j < kItems; ++j) {
+            choices.push_back({.item = m_cupboardItems[m_selectedCategory][j],
+                               .gesture = NextMove::Gesture::Tap});
+        }
+        return choices;
+    });
     m_shop.buildCounter();
     m_sparkle = addParticles("p_done.plist", kCentre, 50);
     m_completion.buildBurst();
@@ -138,6 +150,21 @@ void Play6::buildCupboard() {
             m_priceTags[c][k]->setVisible(false);
         }
     }
+}
+
+std::optional<NextMove> Play6::nextMove() const {
+    NextMove move{.gesture = NextMove::Gesture::Tap, .howToLine = "m_howto_dress.mp3"};
+    if (m_selectedCategory != kNoCategory && !m_tried[m_selectedCategory]) {
+        move.item = m_cupboardItems[m_selectedCategory][0];
+        return move;
+    }
+    for (int c = 0; c < kCategories; ++c) {
+        if (!m_tried[c]) {
+            move.item = m_categoryButtons[c];
+            return move;
+        }
+    }
+    return std::nullopt;
 }
 
 bool Play6::onTouchBegan(const sp::Touch& touch) {

@@ -46,6 +46,8 @@ protected:
 private:
     void buildCharacter();
     void buildCupboard();
+    /// The hint: a category not tried yet, then its first item.
+    std::optional<NextMove> nextMove() const;
 
     void chooseCategory(int category);
     void touchItem(int item);

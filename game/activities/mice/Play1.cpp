@@ -59,6 +59,20 @@ bool Play1::build() {
     m_clockLabel->setPosition({128, 570});
     m_clockLabel->setScale(1.4f);
 
+    // The whole game is one step; its item is the mouse up now, if one is.
+    m_coach.setSource([this]() -> std::optional<NextMove> {
+        NextMove move{.gesture = NextMove::Gesture::Tap,
+                      .howToLine = "m_select_catch_mice.mp3",
+                      .step = this};
+        for (int k = 0; m_cycle == Cycle::MiceUp && k < m_shown; ++k) {
+            if (!m_slotDone[k]) {
+                move.item = m_mice[m_slotHoles[k]];
+                move.target = kHoles[m_slotHoles[k]];
+                break;
+            }
+        }
+        return move;
+    });
     schedule([this](float) { miceCatch(); }, 1.0f);
     schedule([this](float) { timer(); }, 1.0f);
     return true;
@@ -146,6 +160,7 @@ void Play1::endOfGame() {
     // The game is over for the mice too: no cycle starts or goes on behind the score panel, and
     // the mice still up go back behind their sacks, so nothing more can be caught or paid.
     unscheduleAll();
+    m_coach.reset();
     m_cycleRunner->stopAllActions();
     if (m_cycle != Cycle::Idle) {
         hide();

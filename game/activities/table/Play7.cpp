@@ -56,6 +56,8 @@ bool Play7::build() {
         placed();
     };
     item.onReturned = [object] { rock(object); };
+    item.howToLine = "m_howto_table.mp3";
+    m_coach.setSource([this] { return m_drag.nextMove(); });
     return true;
 }
 

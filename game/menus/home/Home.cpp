@@ -30,6 +30,7 @@ std::unique_ptr<sp::Scene> Home::createScene(sp::Engine& engine) {
 
 bool Home::init() {
     setKeyboardEnabled(true);
+    m_keyboard.attach();
     buildExitDialog();
     buildSoundToggle();
     buildPicture();
@@ -168,7 +169,17 @@ void Home::menuSoundCallback() {
     }
 }
 
+std::optional<NextMove> Home::playButtonMove() const {
+    if (!m_play || !m_play->isShown()) {
+        return std::nullopt;
+    }
+    return NextMove{.item = m_play, .gesture = NextMove::Gesture::Tap};
+}
+
 void Home::onKeyReleased(const sp::KeyEvent& key) {
+    if (key.code == sp::KeyCode::Other && m_keyboard.keyReleased(key.name)) {
+        return;
+    }
     if (key.code != sp::KeyCode::Back || m_backKeyGuard) {
         return;
     }
