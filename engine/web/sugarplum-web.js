@@ -266,13 +266,13 @@ var SugarplumWeb = (function () {
     const bitmap = state.pictures.get(name);
     if (!bitmap) return out;
     const w = bitmap.width, h = bitmap.height;
+    // One row or column at a time: a canvas the size of a 2x background would be made for each.
     const canvas = document.createElement('canvas');
-    canvas.width = Math.max(w, 1);
-    canvas.height = Math.max(h, 1);
     const ctx = canvas.getContext('2d', { willReadFrequently: true });
     const sides = [[0, 0, w, 1], [0, h - 1, w, 1], [0, 0, 1, h], [w - 1, 0, 1, h]];
     sides.forEach(([x, y, sw, sh], i) => {
-      ctx.clearRect(0, 0, canvas.width, canvas.height);
+      canvas.width = sw; // clears it
+      canvas.height = sh;
       ctx.drawImage(bitmap, x, y, sw, sh, 0, 0, sw, sh);
       const px = ctx.getImageData(0, 0, sw, sh).data;
       let r = 0, g = 0, b = 0, a = 0, seen = 0;
