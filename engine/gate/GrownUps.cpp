@@ -18,7 +18,7 @@ void GrownUps::installGate(GateLook look, std::uint32_t seed) {
         m_engine.overlays().remove(*m_gate);
     }
     m_gate = std::make_unique<ParentGate>(m_engine, std::move(look), seed);
-    m_engine.overlays().add(*m_gate);
+    m_engine.overlays().add(*m_gate, Overlays::kGateLayer);
 }
 
 void GrownUps::ask(std::function<void()> passed) {

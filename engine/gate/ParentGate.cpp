@@ -1,8 +1,8 @@
 #include "gate/ParentGate.h"
 
 #include "gate/NumberWords.h"
-#include "runtime/Engine.h"
 #include "platform/InputEvent.h"
+#include "runtime/Engine.h"
 #include "runtime/Renderer.h"
 #include "scene/Label.h"
 #include "scene/Sprite.h"

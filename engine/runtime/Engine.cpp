@@ -6,6 +6,7 @@
 #include "scene/Scene.h"
 #include "services/AudioEngine.h"
 #include "services/Platform.h"
+#include "services/SoundTable.h"
 
 namespace sp {
 
@@ -14,7 +15,10 @@ Engine::Engine(EngineServices services, std::string assetsDir)
       m_textures(m_assets, services.images, services.platform),
       m_director(std::make_unique<Director>(*this)),
       m_input(std::make_unique<InputDispatcher>(*m_director)),
-      m_grownUps(std::make_unique<GrownUps>(*this)) {}
+      m_grownUps(std::make_unique<GrownUps>(*this)) {
+    m_services.audio.setSounds(
+        SoundTable::read(m_assets.directory() + "/" + SoundTable::kFileName, services.platform));
+}
 
 Engine::~Engine() {
     m_grownUps.reset();

@@ -7,19 +7,21 @@
 
 namespace sp {
 
-void Overlays::add(Overlay& overlay) {
+void Overlays::add(Overlay& overlay, int layer) {
     remove(overlay);
-    m_overlays.push_back(&overlay);
+    const auto above = std::find_if(m_overlays.begin(), m_overlays.end(),
+                                    [layer](const Entry& e) { return e.layer > layer; });
+    m_overlays.insert(above, {&overlay, layer});
 }
 
 void Overlays::remove(Overlay& overlay) {
-    std::erase(m_overlays, &overlay);
+    std::erase_if(m_overlays, [&overlay](const Entry& e) { return e.overlay == &overlay; });
 }
 
 Overlay* Overlays::top() const {
     for (auto it = m_overlays.rbegin(); it != m_overlays.rend(); ++it) {
-        if ((*it)->isShown()) {
-            return *it;
+        if (it->overlay->isShown()) {
+            return it->overlay;
         }
     }
     return nullptr;
@@ -37,17 +39,24 @@ bool Overlays::take(const InputEvent& event) {
 
 void Overlays::advance(double seconds) {
     // A copy: an overlay may add or remove another as its time passes.
-    const std::vector<Overlay*> overlays = m_overlays;
-    for (Overlay* overlay : overlays) {
-        if (std::find(m_overlays.begin(), m_overlays.end(), overlay) != m_overlays.end()) {
-            overlay->advance(seconds);
+    const std::vector<Entry> overlays = m_overlays;
+    for (const Entry& entry : overlays) {
+        const auto still = std::find_if(m_overlays.begin(), m_overlays.end(),
+                                        [&](const Entry& e) { return e.overlay == entry.overlay; });
+        if (still != m_overlays.end()) {
+            entry.overlay->advance(seconds);
         }
     }
 }
 
-Node* Overlays::drawn() const {
-    Overlay* overlay = top();
-    return overlay ? overlay->root() : nullptr;
+std::vector<Node*> Overlays::drawn() const {
+    std::vector<Node*> nodes;
+    for (const Entry& entry : m_overlays) {
+        if (entry.overlay->isShown() && entry.overlay->root()) {
+            nodes.push_back(entry.overlay->root());
+        }
+    }
+    return nodes;
 }
 
 } // namespace sp

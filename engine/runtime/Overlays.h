@@ -8,11 +8,16 @@ class Node;
 class Overlay;
 struct InputEvent;
 
-/// The overlays of one engine, the latest added on top. A backend hands each input to `take`
-/// first, runs the game's frame only while `holdsGame` is false, and draws `drawn` over it.
+/// The overlays of one engine, by layer (the higher on top; the latest added on top within a
+/// layer). A backend hands each input to `take` first, lets time pass with `advance` at every
+/// frame, and runs the game's frame only while `holdsGame` is false; the director draws every
+/// shown overlay over the game.
 class Overlays {
 public:
-    void add(Overlay& overlay);
+    /// The grown-ups' gate sits over every other overlay.
+    static constexpr int kGateLayer = 100;
+
+    void add(Overlay& overlay, int layer = 0);
     void remove(Overlay& overlay);
 
     /// The topmost overlay shown; null when none is.
@@ -23,11 +28,15 @@ public:
     bool take(const InputEvent& event);
     /// Lets every overlay's clock run by `seconds`.
     void advance(double seconds);
-    /// What to draw over the game now; null when no overlay is shown.
-    Node* drawn() const;
+    /// What to draw over the game now, bottom first.
+    std::vector<Node*> drawn() const;
 
 private:
-    std::vector<Overlay*> m_overlays;
+    struct Entry {
+        Overlay* overlay;
+        int layer;
+    };
+    std::vector<Entry> m_overlays;
 };
 
 } // namespace sp

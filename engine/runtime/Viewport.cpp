@@ -5,7 +5,7 @@
 namespace sp {
 
 namespace {
-// Half a point: a background placed at the centre of an odd-sized design still counts.
+// Half a point: a picture placed at the centre of an odd-sized design still reaches its edges.
 constexpr float kSlack = 0.5f;
 } // namespace
 
@@ -26,29 +26,34 @@ Rect Viewport::screen() const {
 }
 
 Viewport::Strips Viewport::uncovered(Rect drawn) const {
-    const Rect s = screen();
     Strips out;
-    auto add = [&](Side side, float left, float bottom, float right, float top) {
-        if (right - left > 0 && top - bottom > 0) {
-            out.strips[out.count++] = {side, {{left, bottom}, {right - left, top - bottom}}};
+    const Rect s = screen();
+    const bool top = drawn.top() >= design.height - kSlack;
+    const bool bottom = drawn.bottom() <= kSlack;
+    const bool left = drawn.left() <= kSlack;
+    const bool right = drawn.right() >= design.width - kSlack;
+    // Reaching both ends of a side, the picture's strips above and below take the corners.
+    const bool across = left && right;
+    if (int{top} + int{bottom} + int{left} + int{right} < 2) {
+        return out; // touching one edge at most: a picture that happens to sit there
+    }
+    const float pixel = 1 / scale;
+    drawn = {{drawn.left() + pixel, drawn.bottom() + pixel},
+             {drawn.size.width - 2 * pixel, drawn.size.height - 2 * pixel}};
+    auto add = [&](bool wanted, Side side, float l, float b, float r, float t) {
+        if (wanted && r - l > 0 && t - b > 0) {
+            out.strips[out.count++] = {side, {{l, b}, {r - l, t - b}}};
         }
     };
-    add(Side::Top, s.left(), drawn.top(), s.right(), s.top());
-    add(Side::Bottom, s.left(), s.bottom(), s.right(), drawn.bottom());
-    const float low = std::max(drawn.bottom(), s.bottom()), high = std::min(drawn.top(), s.top());
-    add(Side::Left, s.left(), low, drawn.left(), high);
-    add(Side::Right, drawn.right(), low, s.right(), high);
+    const float wideLeft = across ? s.left() : drawn.left();
+    const float wideRight = across ? s.right() : drawn.right();
+    add(top, Side::Top, wideLeft, drawn.top(), wideRight, s.top());
+    add(bottom, Side::Bottom, wideLeft, s.bottom(), wideRight, drawn.bottom());
+    const float low = bottom && !across ? s.bottom() : drawn.bottom();
+    const float high = top && !across ? s.top() : drawn.top();
+    add(left, Side::Left, s.left(), low, drawn.left(), high);
+    add(right, Side::Right, drawn.right(), low, s.right(), high);
     return out;
-}
-
-bool coversDesign(const Transform& world, Size size, Size design) {
-    if (world.b != 0 || world.c != 0 || world.a <= 0 || world.d <= 0) {
-        return false;
-    }
-    const Vec2 low = world.apply({0, 0});
-    const Vec2 high = world.apply({size.width, size.height});
-    return low.x <= kSlack && low.y <= kSlack && high.x >= design.width - kSlack &&
-           high.y >= design.height - kSlack;
 }
 
 } // namespace sp

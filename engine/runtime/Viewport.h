@@ -37,9 +37,8 @@ struct Viewport {
     Rect screen() const;
     bool inDesign(Vec2 point) const { return Rect{{0, 0}, design}.contains(point); }
 
-    /// One side's strip of the screen that a picture drawn over `drawn` (design points) leaves
-    /// uncovered: above, below, left or right of it (the corners go with above and below).
     enum class Side { Top, Bottom, Left, Right };
+    /// A strip of the margin and the side of the picture whose edge colour fills it.
     struct Strip {
         Side side;
         Rect rect; // design points
@@ -48,11 +47,19 @@ struct Viewport {
         std::array<Strip, 4> strips;
         std::size_t count = 0;
     };
+    /// The strips of the margin beyond the sides of a picture drawn upright over `drawn`
+    /// (design points) that it leaves uncovered, on each side of the design rectangle it
+    /// reaches, when it reaches two of them at least (a background: every side; a table front:
+    /// below it and beside it, as high as it is). Strips above and below take the corners of a
+    /// picture reaching across the whole width. Each reaches a pixel
+    /// into `drawn`, which is drawn over it: the two edges, rounded apart, leave no row or
+    /// column unpainted between them.
     Strips uncovered(Rect drawn) const;
 };
 
 /// The mean colour along each side of a picture (alpha-weighted, so see-through pixels lend no
-/// colour), by Viewport::Side: what fills the margin beyond a full-screen picture's edge.
+/// colour; its alpha the mean of the pixels not see-through), by Viewport::Side: what fills the
+/// margin beyond a full-screen picture's edge.
 struct EdgeColours {
     struct Rgba {
         std::uint8_t r = 0, g = 0, b = 0, a = 0;
@@ -60,8 +67,10 @@ struct EdgeColours {
     std::array<Rgba, 4> side;
 };
 
-/// Whether a content rectangle of `size` through `world` is upright and covers the whole
-/// design rectangle: a full-screen picture, whose edges are carried into the margins.
-bool coversDesign(const Transform& world, Size size, Size design);
+/// Whether `world` keeps a content rectangle upright (no turn, no mirror): its picture's edges
+/// may be carried into the margins.
+inline bool isUpright(const Transform& world) {
+    return world.b == 0 && world.c == 0 && world.a > 0 && world.d > 0;
+}
 
 } // namespace sp

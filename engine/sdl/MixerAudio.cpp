@@ -30,6 +30,8 @@ MixerAudio::MixerAudio(const AssetResolver& assets, Logger& log) : m_assets(asse
     }
     m_open = true;
     Mix_AllocateChannels(kChannels);
+    // The voice channel is never given to an effect that asks for any free one.
+    Mix_ReserveChannels(kVoiceChannel + 1);
     m_decoder = std::make_unique<BackgroundWorker>();
 }
 
@@ -79,13 +81,20 @@ void MixerAudio::writeNotes() {
     }
 }
 
+int MixerAudio::volumeOf(const Play& play) const {
+    const float gain = play.gain * m_classGains[static_cast<std::size_t>(play.soundClass)];
+    return static_cast<int>(std::lround(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
+
 bool MixerAudio::start(Mix_Chunk* chunk, const Play& play) {
-    const int channel = Mix_PlayChannel(-1, chunk, play.loop ? -1 : 0);
+    const bool voice = play.soundClass == SoundClass::Voice;
+    // A new voice line takes the voice channel from the one before.
+    const int channel = Mix_PlayChannel(voice ? kVoiceChannel : -1, chunk, play.loop ? -1 : 0);
     if (channel < 0) {
         return false;
     }
-    Mix_Volume(channel,
-               static_cast<int>(std::lround(std::clamp(play.gain, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    m_channelPlays[static_cast<std::size_t>(channel)] = play;
+    Mix_Volume(channel, volumeOf(play));
     // Pan -1 (left) to 1 (right); the centre leaves both sides at full volume.
     const float p = std::clamp(play.pan, -1.0f, 1.0f);
     const auto left = static_cast<Uint8>(std::lround(255 * std::min(1.0f, 1.0f - p)));
@@ -123,12 +132,13 @@ void MixerAudio::decode(const std::string& file, const std::string& path) {
     }
 }
 
-void MixerAudio::playEffect(const std::string& file, bool loop, float, float pan, float gain) {
+void MixerAudio::startEffect(const std::string& file, bool loop, float, float pan, float gain,
+                             SoundClass soundClass) {
     if (!m_open) {
         return;
     }
     writeNotes();
-    const Play play{loop, pan, gain};
+    const Play play{loop, pan, gain, soundClass};
     std::unique_lock lock(m_mutex);
     if (auto it = m_chunks.find(file); it != m_chunks.end()) {
         const bool noChannel = it->second && !start(it->second, play);
@@ -157,7 +167,7 @@ void MixerAudio::playEffect(const std::string& file, bool loop, float, float pan
     m_decoder->post([this, file, path = std::move(*path)] { decode(file, path); });
 }
 
-void MixerAudio::stopAllEffects() {
+void MixerAudio::stopEffects() {
     if (!m_open) {
         return;
     }
@@ -199,84 +209,109 @@ bool MixerAudio::holdsDecoded(const std::string& file) const {
     return it != m_chunks.end() && it->second;
 }
 
-void MixerAudio::playBackgroundMusic(const std::string& file, bool loop) {
-    if (!m_open) {
-        return;
-    }
-    writeNotes();
-    Mix_HaltMusic();
-    if (m_tune) {
-        Mix_FreeMusic(m_tune);
-        m_tune = nullptr;
-    }
-    if (m_music) {
-        Mix_FreeMusic(m_music);
-        m_music = nullptr;
-    }
+Mix_Music* MixerAudio::loadMusic(const std::string& file) {
     auto path = m_assets.resolve(file);
     if (!path) {
         reportOnce(file, "not in the assets directory");
-        return;
+        return nullptr;
     }
     // Checked whole before the mixer streams it: a damaged file is refused by name.
     const std::optional<std::vector<std::uint8_t>> bytes = readFileBytes(*path);
     const std::string problem = bytes ? checkSound(*bytes) : "cannot read the file";
     if (!problem.empty()) {
         reportOnce(file, problem);
-        return;
+        return nullptr;
     }
-    m_music = Mix_LoadMUS(path->c_str());
-    if (!m_music) {
+    Mix_Music* music = Mix_LoadMUS(path->c_str());
+    if (!music) {
         reportOnce(file, Mix_GetError());
+    }
+    return music;
+}
+
+void MixerAudio::playAtMusicGain(Mix_Music* music, int plays) {
+    Mix_PlayMusic(music, plays);
+    Mix_VolumeMusic(static_cast<int>(std::lround(classGain(SoundClass::Music) * MIX_MAX_VOLUME)));
+}
+
+void MixerAudio::freeTune() {
+    m_musicPaused = false;
+    if (m_tune) {
+        Mix_FreeMusic(m_tune);
+        m_tune = nullptr;
+    }
+}
+
+void MixerAudio::startMusic(const std::string& file, bool loop) {
+    if (!m_open) {
         return;
     }
-    // SDL_mixer counts plays, not repeats: 1 plays the music once.
+    writeNotes();
+    Mix_HaltMusic();
+    freeTune();
+    if (m_music) {
+        Mix_FreeMusic(m_music);
+        m_music = nullptr;
+    }
+    m_music = loadMusic(file);
+    if (!m_music) {
+        return;
+    }
     m_musicLoops = loop;
-    m_musicPaused = false;
-    Mix_PlayMusic(m_music, loop ? -1 : 1);
+    // SDL_mixer counts plays, not repeats: 1 plays the music once.
+    playAtMusicGain(m_music, loop ? -1 : 1);
 }
 
 void MixerAudio::pauseMusicFor(const std::string& file) {
     if (!m_open || m_musicPaused || !m_music || !Mix_PlayingMusic() || file.empty()) {
         return;
     }
+    writeNotes();
     m_pausedAt = Mix_GetMusicPosition(m_music);
     Mix_HaltMusic();
     m_musicPaused = true;
-    auto path = m_assets.resolve(file);
-    m_tune = path ? Mix_LoadMUS(path->c_str()) : nullptr;
-    if (!m_tune) {
-        reportOnce(file, path ? Mix_GetError() : "not in the assets directory");
-        return;
+    m_tune = loadMusic(file);
+    if (m_tune) {
+        // The tune is the music class's: the corner's music slider and mute reach it too.
+        playAtMusicGain(m_tune, -1);
     }
-    Mix_PlayMusic(m_tune, -1);
 }
 
 void MixerAudio::resumeMusic() {
     if (!m_open || !m_musicPaused) {
         return;
     }
-    m_musicPaused = false;
     Mix_HaltMusic();
-    if (m_tune) {
-        Mix_FreeMusic(m_tune);
-        m_tune = nullptr;
-    }
+    freeTune();
     if (m_music) {
-        Mix_PlayMusic(m_music, m_musicLoops ? -1 : 1);
+        playAtMusicGain(m_music, m_musicLoops ? -1 : 1);
         if (m_pausedAt > 0) {
             Mix_SetMusicPosition(m_pausedAt);
         }
     }
 }
 
-void MixerAudio::stopBackgroundMusic() {
+void MixerAudio::stopMusic() {
     if (m_open) {
         Mix_HaltMusic();
-        m_musicPaused = false;
-        if (m_tune) {
-            Mix_FreeMusic(m_tune);
-            m_tune = nullptr;
+        freeTune();
+    }
+}
+
+void MixerAudio::classGainChanged(SoundClass soundClass, float gain) {
+    if (!m_open) {
+        return;
+    }
+    std::lock_guard lock(m_mutex);
+    m_classGains[static_cast<std::size_t>(soundClass)] = gain;
+    if (soundClass == SoundClass::Music) {
+        Mix_VolumeMusic(static_cast<int>(std::lround(gain * MIX_MAX_VOLUME)));
+        return;
+    }
+    for (int channel = 0; channel < kChannels; ++channel) {
+        const Play& play = m_channelPlays[static_cast<std::size_t>(channel)];
+        if (Mix_Playing(channel) && play.soundClass == soundClass) {
+            Mix_Volume(channel, volumeOf(play));
         }
     }
 }

@@ -98,18 +98,19 @@ EdgeColours edgeColours(SDL_Surface* decoded) {
         return c;
     };
     auto mean = [&](int x0, int y0, int dx, int dy, int n) {
-        std::uint64_t r = 0, g = 0, b = 0, a = 0;
+        std::uint64_t r = 0, g = 0, b = 0, a = 0, seen = 0;
         for (int i = 0; i < n; ++i) {
             const SDL_Color c = at(x0 + i * dx, y0 + i * dy);
             r += c.r * c.a;
             g += c.g * c.a;
             b += c.b * c.a;
             a += c.a;
+            seen += c.a > 0 ? 1 : 0;
         }
         EdgeColours::Rgba out;
         if (a > 0) {
             out = {static_cast<std::uint8_t>(r / a), static_cast<std::uint8_t>(g / a),
-                   static_cast<std::uint8_t>(b / a), static_cast<std::uint8_t>(a / n)};
+                   static_cast<std::uint8_t>(b / a), static_cast<std::uint8_t>(a / seen)};
         }
         return out;
     };

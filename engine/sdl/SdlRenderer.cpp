@@ -244,8 +244,7 @@ void SdlRenderer::drawTexture(const Texture& texture, const Transform& world, Si
         return;
     }
     const Rect part = storedRect(texture, size);
-    if (const Transform drawn = world * Transform::translation(part.origin);
-        coversDesign(drawn, part.size, m_design)) {
+    if (const Transform drawn = world * Transform::translation(part.origin); isUpright(drawn)) {
         const Vec2 low = drawn.apply({0, 0});
         const Vec2 high = drawn.apply({part.size.width, part.size.height});
         const Rect over{low, {high.x - low.x, high.y - low.y}};

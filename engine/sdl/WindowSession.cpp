@@ -9,6 +9,8 @@
 #include "runtime/Engine.h"
 #include "runtime/Viewport.h"
 #include "scene/Scene.h"
+#include "scene/Sprite.h"
+#include "scene/TextureCache.h"
 #include "sdl/FrameLog.h"
 #include "sdl/Fullscreen.h"
 #include "sdl/InputRecorder.h"
@@ -133,30 +135,45 @@ private:
     double m_start = -1;
 };
 
-/// Plays through one audio engine and reports to another.
+/// Plays through one audio engine and reports to another; both learn the sounds' table and
+/// the classes' gains.
 class TeeAudio final : public AudioEngine {
 public:
     TeeAudio(AudioEngine& played, AudioEngine& reported) : m_played(played), m_reported(reported) {}
-    void playEffect(const std::string& file, bool loop, float pitch, float pan,
-                    float gain) override {
-        m_played.playEffect(file, loop, pitch, pan, gain);
-        m_reported.playEffect(file, loop, pitch, pan, gain);
-    }
-    void stopAllEffects() override {
-        m_played.stopAllEffects();
-        m_reported.stopAllEffects();
-    }
-    void playBackgroundMusic(const std::string& file, bool loop) override {
-        m_played.playBackgroundMusic(file, loop);
-        m_reported.playBackgroundMusic(file, loop);
-    }
-    void stopBackgroundMusic() override {
-        m_played.stopBackgroundMusic();
-        m_reported.stopBackgroundMusic();
-    }
     void releaseIdle() override {
         m_played.releaseIdle();
         m_reported.releaseIdle();
+    }
+
+protected:
+    void startEffect(const std::string& file, bool loop, float pitch, float pan, float gain,
+                     SoundClass) override {
+        m_played.playEffect(file, loop, pitch, pan, gain);
+        m_reported.playEffect(file, loop, pitch, pan, gain);
+    }
+    void stopEffects() override {
+        m_played.stopAllEffects();
+        m_reported.stopAllEffects();
+    }
+    void startMusic(const std::string& file, bool loop) override {
+        m_played.playBackgroundMusic(file, loop);
+        m_reported.playBackgroundMusic(file, loop);
+    }
+    void stopMusic() override {
+        m_played.stopBackgroundMusic();
+        m_reported.stopBackgroundMusic();
+    }
+    void classGainChanged(SoundClass soundClass, float gain) override {
+        m_played.setClassGain(soundClass, gain);
+        m_reported.setClassGain(soundClass, gain);
+    }
+    void soundsChanged() override {
+        m_played.setSounds(sounds());
+        m_reported.setSounds(sounds());
+    }
+    void timePassed(double seconds) override {
+        m_played.advance(seconds);
+        m_reported.advance(seconds);
     }
 
 private:
@@ -205,6 +222,8 @@ struct WindowSession::Parts {
     /// Returns an error text, empty once the game runs.
     std::string start(const StartUp& startUp);
     void pumpEvents(bool& quit);
+    /// What is drawn over the scene and its overlays: the turn-the-device card in portrait.
+    Node* overlay();
     void runFrame();
 
     WindowOptions options;
@@ -222,6 +241,8 @@ struct WindowSession::Parts {
     std::unique_ptr<Engine> engine;
     std::unique_ptr<RewardShowHost> rewardShows;
     std::unique_ptr<Application> app;
+    /// Shown instead of the game while the window is taller than wide; made when needed.
+    std::unique_ptr<Sprite> turnCard;
     std::optional<InputRecorder> recorder;
     std::optional<FrameLog> frameLog;
     WindowInput input{{kWindowWidth, kWindowHeight}};
@@ -368,18 +389,37 @@ void WindowSession::Parts::pumpEvents(bool& quit) {
     int width = 0, height = 0;
     SDL_GetWindowSize(handles.window, &width, &height);
     input.setWindowSize(width, height);
+    input.announce(queue);
+}
+
+Node* WindowSession::Parts::overlay() {
+    if (!input.isPortrait()) {
+        turnCard.reset();
+        return nullptr;
+    }
+    if (!turnCard) {
+        // Like a scene's pictures: decoded before the frame that shows them.
+        TextureCache::SceneBuild build(engine->textures());
+        turnCard = Sprite::create(*engine, "o_turn_device.jpg");
+        const Size design = engine->director().designSize();
+        turnCard->setPosition({design.width / 2, design.height / 2});
+    }
+    return turnCard.get();
 }
 
 void WindowSession::Parts::runFrame() {
     Director& director = engine->director();
     // Input reaches the game before the frame, as the script runner delivers it.
     Overlays& overlays = engine->overlays();
+    const ParentGate* gate = engine->grownUps().gate();
     for (const InputEvent& event : queue) {
+        // What the gate takes stays out of a recording: the runner has no gate to answer. What
+        // the game's own overlays take is replayed to them.
+        if (recorder && !(gate && gate->isOpen())) {
+            recorder->record(event, director.frame());
+        }
         if (overlays.take(event)) {
             continue;
-        }
-        if (recorder) {
-            recorder->record(event, director.frame());
         }
         deliver(event, *engine, *app);
         if (platform.exitStatus()) {
@@ -431,8 +471,9 @@ std::optional<int> WindowSession::step(int frames) {
         return status;
     }
     p.presented = false;
-    if (frames > 0 && !p.input.isBackground()) {
-        director.draw(*p.drawer, &p.meter.shown(), p.engine->overlays().drawn());
+    // Drawn while portrait too: the card over the paused game.
+    if (frames > 0 && (!p.input.isBackground() || p.input.isPortrait())) {
+        director.draw(*p.drawer, &p.meter.shown(), p.overlay());
         SDL_RenderPresent(p.handles.renderer);
         // Pictures at the screen's own density: scenes built from now on take the 2x set on
         // 1.5 pixels a point and more (a 1080p fullscreen window), the 1x one below.

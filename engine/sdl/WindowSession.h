@@ -41,10 +41,10 @@ public:
 
     Engine& engine();
     WindowPlatform& platform();
-    /// The grown-ups' gate; null when links open at once.
     /// What shows the rewarded videos; null without reward shows.
     RewardShowHost* rewardShows();
     MixerAudio& audio();
+    /// The grown-ups' gate; null when links open at once.
     ParentGate* gate();
     SDL_Window* window();
     SDL_Renderer* renderer();

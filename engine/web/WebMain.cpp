@@ -5,6 +5,7 @@
 #include "gate/ParentGate.h"
 #include "platform/FixedStep.h"
 #include "platform/InputEvent.h"
+#include "platform/ScreenTouches.h"
 #include "reward/RewardShowHost.h"
 #include "runtime/Application.h"
 #include "runtime/Engine.h"
@@ -32,7 +33,12 @@ constexpr Size kDesignSize{1096, 640};
 EM_JS(void, spw_start_loading, (), {
     SugarplumWeb.initCanvas(Module.canvas);
     SugarplumWeb.initInput();
-    SugarplumWeb.loadMedia(FS, '/assets', Module.onMediaProgress).then(() => {
+    SugarplumWeb.initScreen();
+    // The saved progress is read only once this tab holds the game: another tab may be
+    // writing it until then.
+    SugarplumWeb.claimGame().then(() => Promise.all([
+        SugarplumWeb.openStore(),
+        SugarplumWeb.loadMedia(FS, '/assets', Module.onMediaProgress)])).then(() => {
         SugarplumWeb.setInput((kind, x, y, key) =>
             Module.ccall('sp_web_input', null, ['number', 'number', 'number', 'string'],
                          [kind, x, y, key]));
@@ -41,8 +47,15 @@ EM_JS(void, spw_start_loading, (), {
         Module.ccall('sp_web_ready', null, ['number', 'number', 'number'],
                      [seed >>> 0, Module.sugarplumManualFrames ? 1 : 0,
                       Module.sugarplumNoGate ? 0 : 1]);
+        SugarplumWeb.started();
         if (Module.onGameReady) Module.onGameReady();
     });
+});
+EM_JS(int, spw_paused, (), { return SugarplumWeb.paused() ? 1 : 0; });
+EM_JS(int, spw_picture_scale, (), { return SugarplumWeb.state.pictureScale; });
+EM_JS(void, spw_canvas_size, (float* size), {
+    HEAPF32[size >> 2] = Module.canvas.width;
+    HEAPF32[(size >> 2) + 1] = Module.canvas.height;
 });
 EM_JS(void, spw_game_ended, (int status), {
     if (Module.onGameEnded) Module.onGameEnded(status);
@@ -63,16 +76,21 @@ struct WebGame {
     std::unique_ptr<Application> app;
     FixedStep step{1.0 / 60.0};
     std::vector<InputEvent> queue;
+    /// The same mapping and edge swipe as the window's.
+    ScreenTouches touches{kDesignSize};
     double last = 0;
     bool ended = false;
 
     explicit WebGame(std::uint32_t seed) : platform(seed) {
+        // The page downloaded the pictures of one density (see choosePictureScale).
+        engine.textures().setPixelScale(spw_picture_scale());
         // The renderer outlives the engine's last scenes, which release textures as they go.
         engine.textures().setReleaseListener(
             [this](const std::string& name) { renderer.releaseTexture(name); });
     }
 
-    /// Runs one frame: the input gathered since the last, then the game's tick.
+    /// Runs one frame: the input gathered since the last (an overlay takes it first), then the
+    /// game's tick unless an overlay holds the game still.
     void runFrame() {
         Overlays& overlays = engine.overlays();
         for (const InputEvent& event : queue) {
@@ -92,7 +110,7 @@ struct WebGame {
         }
     }
 
-    void draw() { engine.director().draw(renderer, nullptr, engine.overlays().drawn()); }
+    void draw() { engine.director().draw(renderer, nullptr); }
 
     /// Stops everything once the game has ended itself (the exit dialog's "yes").
     bool checkEnded() {
@@ -119,6 +137,11 @@ double nowSec() {
 void animationFrame() {
     WebGame& game = *g_game;
     const double now = nowSec();
+    if (spw_paused()) {
+        // The turn-the-device card is up: nothing advances, and the wait is not caught up.
+        game.last = now;
+        return;
+    }
     const int frames = game.step.advance(now - game.last);
     game.last = now;
     for (int i = 0; i < frames && !game.platform.exitStatus(); ++i) {
@@ -175,18 +198,24 @@ EMSCRIPTEN_KEEPALIVE void sp_web_ready(unsigned seed, int manualFrames, int gate
     }
 }
 
-/// One piece of input from the page (kinds as InputEvent::Kind); delivered before the
-/// next frame.
+/// One piece of input from the page (kinds as InputEvent::Kind; touches at canvas pixels, y
+/// down); delivered before the next frame.
 EMSCRIPTEN_KEEPALIVE void sp_web_input(int kind, float x, float y, const char* key) {
     if (!g_game || kind < 0 || kind > static_cast<int>(sp::InputEvent::Kind::Foreground)) {
         return;
     }
     sp::InputEvent event;
     event.kind = static_cast<sp::InputEvent::Kind>(kind);
-    // Rounded as the window rounds them, so both see the very same points.
-    event.point = {std::round(x * 100.0f) / 100.0f, std::round(y * 100.0f) / 100.0f};
     event.key = key ? key : "";
     using Kind = sp::InputEvent::Kind;
+    if (event.kind == Kind::Down || event.kind == Kind::Move || event.kind == Kind::Up) {
+        // Touches come in canvas pixels: mapped as the window maps its own.
+        float size[2] = {1, 1};
+        sp::web::spw_canvas_size(size);
+        g_game->touches.setScreenSize({size[0], size[1]});
+        g_game->touches.touch(event.kind, {x, y}, g_game->queue);
+        return;
+    }
     if (event.kind == Kind::Background || event.kind == Kind::Foreground) {
         // A hidden page runs no animation frames: the game hears of it at once. Time spent in
         // the background is not caught up.
@@ -200,7 +229,7 @@ EMSCRIPTEN_KEEPALIVE void sp_web_input(int kind, float x, float y, const char* k
 /// Runs `frames` frames and draws the last; returns the milliseconds the frames and the
 /// drawing took.
 EMSCRIPTEN_KEEPALIVE double sp_web_step(int frames) {
-    if (!g_game || g_game->ended) {
+    if (!g_game || g_game->ended || sp::web::spw_paused()) {
         return 0;
     }
     const double start = emscripten_get_now();

@@ -146,7 +146,7 @@ void WebRenderer::drawTexture(const Texture& texture, const Transform& world, Si
     }
     const Rect part = storedRect(texture, size);
     const Transform drawn = world * Transform::translation(part.origin);
-    if (coversDesign(drawn, part.size, m_design)) {
+    if (isUpright(drawn)) {
         const Vec2 low = drawn.apply({0, 0});
         const Vec2 high = drawn.apply({part.size.width, part.size.height});
         fillMargins({low, {high.x - low.x, high.y - low.y}}, p.edges, color, opacity);

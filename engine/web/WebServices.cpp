@@ -10,19 +10,20 @@
 
 namespace sp::web {
 
-void WebAudio::playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) {
-    browser::playEffect(file, loop, pitch, pan, gain);
+void WebAudio::startEffect(const std::string& file, bool loop, float pitch, float pan, float gain,
+                           SoundClass soundClass) {
+    browser::playEffect(file, loop, pitch, pan, gain, static_cast<int>(soundClass));
 }
 
-void WebAudio::stopAllEffects() {
+void WebAudio::stopEffects() {
     browser::stopEffects();
 }
 
-void WebAudio::playBackgroundMusic(const std::string& file, bool loop) {
+void WebAudio::startMusic(const std::string& file, bool loop) {
     browser::playMusic(file, loop);
 }
 
-void WebAudio::stopBackgroundMusic() {
+void WebAudio::stopMusic() {
     browser::stopMusic();
 }
 
@@ -32,6 +33,10 @@ void WebAudio::pauseMusicFor(const std::string& file) {
 
 void WebAudio::resumeMusic() {
     browser::resumeMusic();
+}
+
+void WebAudio::classGainChanged(SoundClass soundClass, float gain) {
+    browser::setClassGain(static_cast<int>(soundClass), gain);
 }
 
 Size WebTextMeasurer::measure(const std::string& text, const std::string& fontPath,

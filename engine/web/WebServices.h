@@ -18,16 +18,20 @@ class RewardShowHost;
 namespace sp::web {
 
 /// Effects and music through Web Audio, from the sounds the page decoded while loading. Unlike
-/// the window's mixer, the browser can change an effect's pitch.
+/// the window's mixer, the browser can change an effect's pitch. Each class plays through a gain
+/// node of its own, so a class's new gain reaches the sounds playing.
 class WebAudio final : public AudioEngine {
 public:
-    void playEffect(const std::string& file, bool loop, float pitch, float pan,
-                    float gain) override;
-    void stopAllEffects() override;
-    void playBackgroundMusic(const std::string& file, bool loop) override;
-    void stopBackgroundMusic() override;
     void pauseMusicFor(const std::string& file) override;
     void resumeMusic() override;
+
+protected:
+    void startEffect(const std::string& file, bool loop, float pitch, float pan, float gain,
+                     SoundClass soundClass) override;
+    void stopEffects() override;
+    void startMusic(const std::string& file, bool loop) override;
+    void stopMusic() override;
+    void classGainChanged(SoundClass soundClass, float gain) override;
 };
 
 /// Labels measured with the game's fonts as the page loaded them (web fonts), in the same

@@ -1,12 +1,10 @@
 // The browser side of the web backend: WebGL drawing, pictures and fonts decoded by the
-// browser, Web Audio, pointer and key input, and the settings kept in localStorage. The C++
+// browser, Web Audio, pointer and key input, and the settings kept in IndexedDB. The C++
 // side (engine/web) calls in through small EM_JS stubs; everything here is plain JavaScript so
 // the page can also use it before the game has started.
 'use strict';
 
 var SugarplumWeb = (function () {
-  const kStorePrefix = 'sugarplum.';
-
   const state = {
     canvas: null,
     gl: null,
@@ -24,11 +22,21 @@ var SugarplumWeb = (function () {
     audio: null,
     effects: new Set(),
     music: null,
+    voice: null, // the voice line playing: one at a time, on its own channel
+    classGains: [1, 1, 1], // music, voice, effect
+    classNodes: [null, null, null],
     tune: null, // the platform's tune playing in the music's place
     pausedMusic: null, // {file, loop, offset} while the tune plays
     input: null, // (kind, x, y, key) -> void, set by the game once it runs
     activePointer: null,
     soundLog: [],
+    pictureScale: 1, // the picture set drawn: 1x, or 2x from 1.5 pixels a design point
+    portrait: false, // the screen is taller than wide: the turn-the-device card is up
+    away: false, // hidden or in portrait: the game is told it went to the background
+    wakeLock: null,
+    fullscreenAsked: false,
+    started: false, // the game runs
+    ended: false, // the game ended itself (the exit dialog's yes)
   };
 
   // --- loading ------------------------------------------------------------------------
@@ -46,7 +54,7 @@ var SugarplumWeb = (function () {
   /// cannot decode is reported and left out: the game draws its placeholder, or stays silent).
   async function loadMedia(fs, dir, progress) {
     const files = fs.readdir(dir).filter((f) => f !== '.' && f !== '..');
-    const pictures = files.filter((f) => /\.(png|jpe?g)$/i.test(f));
+    const pictures = pictureFiles(fs, dir, files);
     const sounds = files.filter((f) => /\.(mp3|ogg|wav)$/i.test(f));
     const fonts = files.filter((f) => /\.(ttf|otf)$/i.test(f));
     const total = pictures.length + sounds.length + fonts.length;
@@ -55,9 +63,10 @@ var SugarplumWeb = (function () {
     ensureAudio();
 
     const jobs = [];
-    for (const f of pictures) {
-      const type = /\.png$/i.test(f) ? 'image/png' : 'image/jpeg';
-      const blob = new Blob([fs.readFile(dir + '/' + f)], { type });
+    for (const path of pictures) {
+      const f = baseName(path);
+      const bytes = fs.readFile(dir + '/' + path);
+      const blob = new Blob([bytes], { type: pictureType(f, bytes) });
       jobs.push(
         createImageBitmap(blob, { premultiplyAlpha: 'none', colorSpaceConversion: 'none' })
           .then((bitmap) => state.pictures.set(f, bitmap))
@@ -86,6 +95,36 @@ var SugarplumWeb = (function () {
           .finally(step));
     }
     await Promise.all(jobs);
+  }
+
+  /// The pictures to decode: those of the density folder the page downloaded (see
+  /// choosePictureScale), else those beside the other assets; by path from `dir`.
+  function pictureFiles(fs, dir, files) {
+    const isPicture = (f) => /\.(png|jpe?g)$/i.test(f);
+    if (state.pictureScale === 2 && files.includes('2x')) {
+      const dense = fs.readdir(dir + '/2x').filter(isPicture);
+      if (dense.length) return dense.map((f) => '2x/' + f);
+    }
+    return files.filter(isPicture);
+  }
+
+  /// A picture's type by its content: the page's pictures are WebP where that is smaller, under
+  /// their own names.
+  function pictureType(file, bytes) {
+    const tag = (at) => String.fromCharCode(...bytes.subarray(at, at + 4));
+    if (bytes.length > 12 && tag(0) === 'RIFF' && tag(8) === 'WEBP') return 'image/webp';
+    return /\.png$/i.test(file) ? 'image/png' : 'image/jpeg';
+  }
+
+  /// The picture set for this screen: 2x from 1.5 canvas pixels a design point (a 2x tablet),
+  /// as the window chooses. Decided once, before the pictures are downloaded.
+  function choosePictureScale() {
+    const ratio = window.devicePixelRatio || 1;
+    const w = Math.max(window.innerWidth, window.innerHeight);
+    const h = Math.min(window.innerWidth, window.innerHeight);
+    const pixelsPerPoint = ratio * Math.min(w / 1096, h / 640);
+    state.pictureScale = pixelsPerPoint >= 1.5 ? 2 : 1;
+    return state.pictureScale;
   }
 
   // --- drawing ------------------------------------------------------------------------
@@ -220,6 +259,39 @@ var SugarplumWeb = (function () {
     return bitmap ? [bitmap.width, bitmap.height] : null;
   }
 
+  /// The mean colours along the top, bottom, left and right sides of the picture `name`, four
+  /// RGBA bytes each (alpha-weighted, so see-through pixels lend no colour; the alpha that of
+  /// the pixels not see-through), as the window computes them: what fills the
+  /// margin beyond a full-screen picture. Zeros for a picture the page does not have.
+  function pictureEdges(name) {
+    const out = new Uint8Array(16);
+    const bitmap = state.pictures.get(name);
+    if (!bitmap) return out;
+    const w = bitmap.width, h = bitmap.height;
+    // One row or column at a time: a canvas the size of a 2x background would be made for each.
+    const canvas = document.createElement('canvas');
+    const ctx = canvas.getContext('2d', { willReadFrequently: true });
+    const sides = [[0, 0, w, 1], [0, h - 1, w, 1], [0, 0, 1, h], [w - 1, 0, 1, h]];
+    sides.forEach(([x, y, sw, sh], i) => {
+      canvas.width = sw; // clears it
+      canvas.height = sh;
+      ctx.drawImage(bitmap, x, y, sw, sh, 0, 0, sw, sh);
+      const px = ctx.getImageData(0, 0, sw, sh).data;
+      let r = 0, g = 0, b = 0, a = 0, seen = 0;
+      for (let k = 0; k < px.length; k += 4) {
+        r += px[k] * px[k + 3];
+        g += px[k + 1] * px[k + 3];
+        b += px[k + 2] * px[k + 3];
+        a += px[k + 3];
+        seen += px[k + 3] > 0 ? 1 : 0;
+      }
+      if (a > 0) {
+        out.set([r / a, g / a, b / a, a / seen].map(Math.round), i * 4);
+      }
+    });
+    return out;
+  }
+
   /// A texture of raw RGBA pixels (the placeholder checker, the particle dot).
   function pixelTexture(width, height, rgba, smooth) {
     const gl = state.gl;
@@ -314,7 +386,25 @@ var SugarplumWeb = (function () {
     }
   }
 
-  function startSound(file, loop, pitch, pan, gain, offset) {
+  /// Every sound of a class goes through its gain node, so a new gain reaches those playing.
+  function classNode(soundClass) {
+    const ctx = ensureAudio();
+    if (!state.classNodes[soundClass]) {
+      const g = ctx.createGain();
+      g.gain.value = state.classGains[soundClass];
+      g.connect(ctx.destination);
+      state.classNodes[soundClass] = g;
+    }
+    return state.classNodes[soundClass];
+  }
+
+  function setClassGain(soundClass, gain) {
+    state.classGains[soundClass] = gain;
+    state.soundLog.push({ ev: 'volume', soundClass, gain });
+    if (state.classNodes[soundClass]) state.classNodes[soundClass].gain.value = gain;
+  }
+
+  function startSound(file, loop, pitch, pan, gain, soundClass, offset) {
     const buffer = state.sounds.get(file);
     if (!buffer) {
       return null;
@@ -337,19 +427,33 @@ var SugarplumWeb = (function () {
       node.connect(p);
       node = p;
     }
-    node.connect(ctx.destination);
+    node.connect(classNode(soundClass));
     source.start(0, offset || 0);
     source.file = file;
     source.startedAt = ctx.currentTime - (offset || 0);
     return source;
   }
 
-  function playEffect(file, loop, pitch, pan, gain) {
+  const kMusic = 0, kVoice = 1;
+
+  function playEffect(file, loop, pitch, pan, gain, soundClass) {
     state.soundLog.push({ ev: 'sound', file, loop });
-    const source = startSound(file, loop, pitch, pan, gain);
+    if (soundClass === kVoice && state.voice) {
+      // A new voice line takes the voice channel from the one before.
+      try {
+        state.voice.stop();
+      } catch (e) {
+        // already ended
+      }
+    }
+    const source = startSound(file, loop, pitch, pan, gain, soundClass);
     if (source) {
       state.effects.add(source);
-      source.onended = () => state.effects.delete(source);
+      if (soundClass === kVoice) state.voice = source;
+      source.onended = () => {
+        state.effects.delete(source);
+        if (state.voice === source) state.voice = null;
+      };
     }
   }
 
@@ -368,7 +472,7 @@ var SugarplumWeb = (function () {
   function playMusic(file, loop) {
     stopMusic();
     state.soundLog.push({ ev: 'music', file, loop });
-    state.music = startSound(file, loop, 1, 0, 1);
+    state.music = startSound(file, loop, 1, 0, 1, kMusic);
   }
 
   function stopMusic() {
@@ -383,6 +487,8 @@ var SugarplumWeb = (function () {
       state.music = null;
     }
   }
+
+  // --- the reward show's tune, in the music's place -----------------------------------
 
   function stopTune() {
     if (state.tune) {
@@ -414,7 +520,8 @@ var SugarplumWeb = (function () {
     }
     state.music = null;
     state.soundLog.push({ ev: 'music_pause', tune: file });
-    state.tune = startSound(file, true, 1, 0, 1);
+    // The tune is the music class's: the corner's music slider and mute reach it too.
+    state.tune = startSound(file, true, 1, 0, 1, kMusic);
   }
 
   function resumeMusic() {
@@ -425,16 +532,18 @@ var SugarplumWeb = (function () {
     stopTune();
     state.pausedMusic = null;
     state.soundLog.push({ ev: 'music_resume' });
-    state.music = startSound(paused.file, paused.loop, 1, 0, 1, paused.offset);
+    state.music = startSound(paused.file, paused.loop, 1, 0, 1, kMusic, paused.offset);
   }
 
   // --- input --------------------------------------------------------------------------
 
-  /// Page coordinates to design points (1096 x 640, y up), through the canvas's box.
-  function designPoint(event) {
-    const box = state.canvas.getBoundingClientRect();
-    const x = ((event.clientX - box.left) / box.width) * 1096;
-    const y = 640 - ((event.clientY - box.top) / box.height) * 640;
+  /// Page coordinates to the canvas's pixels (y down); the game maps them to design points as
+  /// it draws them.
+  function canvasPoint(event) {
+    const canvas = state.canvas;
+    const box = canvas.getBoundingClientRect();
+    const x = ((event.clientX - box.left) / box.width) * canvas.width;
+    const y = ((event.clientY - box.top) / box.height) * canvas.height;
     return [x, y];
   }
 
@@ -456,6 +565,11 @@ var SugarplumWeb = (function () {
     if (event.key === 'Enter') {
       return 'enter';
     }
+    // Keyboard and switch play move a highlight with these.
+    const moves = { Tab: 'tab', ArrowLeft: 'left', ArrowRight: 'right', ArrowUp: 'up', ArrowDown: 'down' };
+    if (moves[event.key]) {
+      return moves[event.key];
+    }
     return event.key.length === 1 ? event.key.toLowerCase() : null;
   }
 
@@ -469,7 +583,7 @@ var SugarplumWeb = (function () {
       }
       state.activePointer = event.pointerId;
       canvas.setPointerCapture(event.pointerId);
-      const [x, y] = designPoint(event);
+      const [x, y] = canvasPoint(event);
       send(kDown, x, y);
       event.preventDefault();
     });
@@ -477,7 +591,7 @@ var SugarplumWeb = (function () {
       if (event.pointerId !== state.activePointer) {
         return;
       }
-      const [x, y] = designPoint(event);
+      const [x, y] = canvasPoint(event);
       send(kMove, x, y);
       event.preventDefault();
     });
@@ -486,7 +600,7 @@ var SugarplumWeb = (function () {
         return;
       }
       state.activePointer = null;
-      const [x, y] = designPoint(event);
+      const [x, y] = canvasPoint(event);
       send(kUp, x, y);
       event.preventDefault();
     };
@@ -516,51 +630,267 @@ var SugarplumWeb = (function () {
       history.pushState({ sugarplum: true }, '');
       send(kBack, 0, 0);
     });
-    document.addEventListener('visibilitychange', () => {
-      send(document.hidden ? kBackground : kForeground, 0, 0);
-    });
+    document.addEventListener('visibilitychange', updateAway);
+  }
+
+  // --- the screen: orientation, fullscreen, wake lock -----------------------------------
+
+  /// Hidden, or in portrait: the game is paused as in the background, and back where it was
+  /// when the page shows again in landscape.
+  function updateAway() {
+    const away = document.hidden || state.portrait;
+    if (away !== state.away && state.started) {
+      state.away = away;
+      send(away ? kBackground : kForeground, 0, 0);
+    }
+    updateWakeLock();
+  }
+
+  /// In portrait a card shows a device turning to landscape instead of a squashed game.
+  function updateOrientation() {
+    const portrait = window.innerHeight > window.innerWidth;
+    state.portrait = portrait;
+    const card = document.getElementById('turn');
+    if (card) card.style.display = portrait ? 'flex' : 'none';
+    updateAway();
+  }
+
+  /// The screen stays awake while a scene is being played and the page is seen (where the
+  /// browser has a wake lock); the browser lets it go by itself when the page is hidden.
+  async function updateWakeLock() {
+    const wanted = !state.away && !state.ended && state.started;
+    if (!('wakeLock' in navigator)) return;
+    try {
+      if (wanted && !state.wakeLock) {
+        state.wakeLock = 'asking';
+        const lock = await navigator.wakeLock.request('screen');
+        state.wakeLock = lock;
+        lock.addEventListener('release', () => {
+          if (state.wakeLock === lock) state.wakeLock = null;
+        });
+      } else if (!wanted && state.wakeLock && state.wakeLock !== 'asking') {
+        const lock = state.wakeLock;
+        state.wakeLock = null;
+        await lock.release();
+      }
+    } catch (e) {
+      state.wakeLock = null; // refused (no gesture yet, low battery): asked again later
+    }
+  }
+
+  /// The first touch takes the page to fullscreen where the browser allows it (an installed
+  /// app already is); a refusal is not asked again.
+  function askFullscreen() {
+    if (state.fullscreenAsked || document.fullscreenElement) return;
+    state.fullscreenAsked = true;
+    const root = document.documentElement;
+    if (root.requestFullscreen) {
+      root.requestFullscreen({ navigationUI: 'hide' }).catch(() => {});
+    }
+  }
+
+  function initScreen() {
+    window.addEventListener('resize', updateOrientation);
+    window.addEventListener('orientationchange', updateOrientation);
+    document.addEventListener('pointerdown', () => {
+      askFullscreen();
+      updateWakeLock();
+    }, true);
+    updateOrientation();
   }
 
   // --- settings -----------------------------------------------------------------------
+  //
+  // The settings live in IndexedDB, one record a key ("int:7", "float:0.5", "bool:1"), read into
+  // memory once before the game starts. Each write of the game, one key or several, is one
+  // transaction with strict durability where the browser offers it: it lands whole or not at
+  // all, and is reported (in `storeLog`) once it has completed. A write whose transaction had
+  // not completed when the tab or the browser died may be lost, whole.
 
-  /// Every stored value as [key, type, value] triples.
-  function loadStore() {
-    const out = [];
-    for (let i = 0; i < localStorage.length; ++i) {
-      const name = localStorage.key(i);
-      if (!name || !name.startsWith(kStorePrefix)) {
-        continue;
+  const kDatabase = 'sugarplum', kValues = 'settings', kMeta = 'meta';
+  const kField = String.fromCharCode(0x1f), kRecord = String.fromCharCode(0x1e);
+
+  const store = {
+    db: null,
+    values: new Map(), // key -> "type:value", as the game last wrote it
+    unsaved: new Map(), // key -> "type:value" whose transaction has not completed yet
+    failed: false, // the last transaction did not complete: the next write says so
+  };
+  state.storeLog = []; // { key, type, value } of every completed write, in order
+
+  function request(req) {
+    return new Promise((resolve, reject) => {
+      req.onsuccess = () => resolve(req.result);
+      req.onerror = () => reject(req.error);
+    });
+  }
+
+  function completion(tx) {
+    return new Promise((resolve, reject) => {
+      tx.oncomplete = () => resolve();
+      tx.onabort = tx.onerror = () => reject(tx.error || new Error('transaction aborted'));
+    });
+  }
+
+  function writeTransaction(db, names) {
+    try {
+      return db.transaction(names, 'readwrite', { durability: 'strict' });
+    } catch (e) {
+      return db.transaction(names, 'readwrite');
+    }
+  }
+
+  /// The progress the page kept in localStorage before it used IndexedDB, as key -> record.
+  function oldLocalProgress() {
+    const out = new Map();
+    try {
+      for (let i = 0; i < localStorage.length; ++i) {
+        const name = localStorage.key(i);
+        if (name && name.startsWith('sugarplum.')) {
+          out.set(name.substring('sugarplum.'.length), localStorage.getItem(name) || '');
+        }
       }
-      const text = localStorage.getItem(name) || '';
-      const colon = text.indexOf(':');
-      if (colon < 0) {
-        continue;
-      }
-      out.push([name.substring(kStorePrefix.length), text.substring(0, colon),
-                text.substring(colon + 1)]);
+    } catch (e) {
+      // No localStorage: nothing to carry over.
     }
     return out;
   }
 
-  const kField = String.fromCharCode(0x1f), kRecord = String.fromCharCode(0x1e);
+  /// Opens the database and reads every value into memory; old localStorage progress is carried
+  /// over once, in one transaction with the mark that it was, and left alone from then on.
+  async function openStore() {
+    try {
+      const open = indexedDB.open(kDatabase, 1);
+      open.onupgradeneeded = () => {
+        open.result.createObjectStore(kValues);
+        open.result.createObjectStore(kMeta);
+      };
+      const db = await request(open);
+      // Another page deleting or upgrading the database is not kept waiting.
+      db.onversionchange = () => db.close();
+      const read = db.transaction([kValues, kMeta], 'readonly');
+      const [keys, records, carried] = await Promise.all([
+        request(read.objectStore(kValues).getAllKeys()),
+        request(read.objectStore(kValues).getAll()),
+        request(read.objectStore(kMeta).get('localStorageCarried')),
+      ]);
+      keys.forEach((key, i) => store.values.set(String(key), String(records[i])));
+      if (!carried) {
+        const old = oldLocalProgress();
+        const tx = writeTransaction(db, [kValues, kMeta]);
+        for (const [key, record] of old) {
+          if (!store.values.has(key)) {
+            tx.objectStore(kValues).put(record, key);
+            store.values.set(key, record);
+          }
+        }
+        tx.objectStore(kMeta).put(true, 'localStorageCarried');
+        await completion(tx);
+      }
+      store.db = db;
+    } catch (e) {
+      console.error('sugarplum: cannot open the saved progress: ' + e);
+    }
+  }
+
+  /// Every stored value as [key, type, value] triples.
+  function loadStore() {
+    const out = [];
+    for (const [key, text] of store.values) {
+      const colon = text.indexOf(':');
+      if (colon >= 0) {
+        out.push([key, text.substring(0, colon), text.substring(colon + 1)]);
+      }
+    }
+    return out;
+  }
 
   /// The stored values as records of key, type and value, for the C++ side.
   function storeRecords() {
     return loadStore().map((r) => r.join(kField)).join(kRecord);
   }
 
-  /// Records of key, type and value from the C++ side, kept as one write; false when the
-  /// browser refused it (storage full or disabled).
+  /// Records of key, type and value from the C++ side, written as one transaction together with
+  /// whatever an earlier transaction failed to keep. False when the browser refused the last
+  /// one (storage full or switched off): the game keeps its values and writes them again.
   function storeWrite(records) {
-    const values = records.split(kRecord).map((r) => r.split(kField));
-    try {
-      for (const [key, type, value] of values) {
-        localStorage.setItem(kStorePrefix + key, type + ':' + value);
-      }
-      return true;
-    } catch (e) {
+    const written = records.split(kRecord).filter((r) => r).map((r) => r.split(kField));
+    for (const [key, type, value] of written) {
+      store.values.set(key, type + ':' + value);
+      store.unsaved.set(key, type + ':' + value);
+    }
+    if (!store.db) {
       return false;
     }
+    const batch = [...store.unsaved];
+    try {
+      const tx = writeTransaction(store.db, [kValues]);
+      for (const [key, record] of batch) {
+        tx.objectStore(kValues).put(record, key);
+      }
+      completion(tx).then(() => {
+        for (const [key, record] of batch) {
+          if (store.unsaved.get(key) === record) {
+            store.unsaved.delete(key);
+          }
+        }
+        store.failed = false;
+        for (const [key, type, value] of written) {
+          state.storeLog.push({ key, type, value });
+        }
+      }, () => { store.failed = true; });
+    } catch (e) {
+      store.failed = true;
+    }
+    return !store.failed;
+  }
+
+  // --- one game per store --------------------------------------------------------------
+
+  /// Resolves once this tab holds the game's lock, for as long as it lives. While another tab
+  /// holds it, a card says so and the game waits here, holding still: two tabs would each keep
+  /// their own copy of the progress and write it over the other's.
+  function claimGame() {
+    if (!navigator.locks) {
+      return Promise.resolve();
+    }
+    const hold = () => new Promise(() => {});
+    return new Promise((resolve) => {
+      navigator.locks.request('sugarplum-game', { ifAvailable: true }, (lock) => {
+        if (lock) {
+          resolve();
+          return hold();
+        }
+        const card = showOpenElsewhereCard();
+        navigator.locks.request('sugarplum-game', () => {
+          card.remove();
+          resolve();
+          return hold();
+        });
+        return undefined;
+      });
+    });
+  }
+
+  function showOpenElsewhereCard() {
+    const card = document.createElement('div');
+    card.id = 'open-elsewhere';
+    card.setAttribute('role', 'alert');
+    card.style.cssText =
+      'position:fixed;inset:0;z-index:10;display:flex;align-items:center;justify-content:center;' +
+      'background:#fbe3c4;color:#7a4a2a;font:bold 32px sans-serif;text-align:center;padding:24px';
+    const box = document.createElement('div');
+    box.style.cssText =
+      'background:#fff6ea;border:6px solid #7a4a2a;border-radius:36px;padding:36px 48px;max-width:70vw';
+    const title = document.createElement('div');
+    title.textContent = 'Sugarplum is open in another tab';
+    const hint = document.createElement('div');
+    hint.style.cssText = 'font-size:22px;margin-top:16px;opacity:0.8';
+    hint.textContent = 'Play there, or close it and the game starts here.';
+    box.append(title, hint);
+    card.appendChild(box);
+    document.body.appendChild(card);
+    return card;
   }
 
   // --- property lists ---------------------------------------------------------------
@@ -604,6 +934,11 @@ var SugarplumWeb = (function () {
     window.open(url, '_blank', 'noopener,noreferrer');
   }
 
+  /// The game holds still while the turn-the-device card is up (the gate is the game's own).
+  function paused() {
+    return state.portrait;
+  }
+
   return {
     loadMedia,
     initCanvas,
@@ -617,6 +952,7 @@ var SugarplumWeb = (function () {
     measureText,
     textTexture,
     playEffect,
+    setClassGain,
     stopEffects,
     playMusic,
     stopMusic,
@@ -626,10 +962,21 @@ var SugarplumWeb = (function () {
     loadStore,
     storeRecords,
     storeWrite,
+    openStore,
+    claimGame,
     plistRecords,
     openLink,
+    paused,
+    choosePictureScale,
+    pictureEdges,
+    initScreen,
     state,
     setInput: (fn) => { state.input = fn; },
+    /// The game runs: it hears at once if the page is away already.
+    started: () => {
+      state.started = true;
+      updateAway();
+    },
   };
 })();
 

@@ -29,6 +29,21 @@ bool GameLayer::init() {
     listener.onCancelled = [this](const sp::Touch& t) { onTouchCancelled(t); };
     engine().input().addTouchListener(this, std::move(listener));
     setKeyboardEnabled(true);
+    m_keyboard.attach();
+    m_touchesSeen = inputsSoFar();
+    constexpr float kFrameSec = 1.0f / 60.0f;
+    schedule(
+        [this](float dt) {
+            m_clockSec += dt;
+            // Any touch anywhere, a button's too, or a key takes the hint away.
+            const std::uint64_t touches = inputsSoFar();
+            if (touches != m_touchesSeen) {
+                m_touchesSeen = touches;
+                m_coach.touched();
+            }
+            m_coach.step(dt);
+        },
+        kFrameSec);
     if (!build()) {
         return false;
     }
@@ -36,6 +51,10 @@ bool GameLayer::init() {
         addHomeButton(*rules.homeButton);
     }
     return true;
+}
+
+std::uint64_t GameLayer::inputsSoFar() const {
+    return engine().input().touchesBegun() + engine().input().keysReleased();
 }
 
 void GameLayer::addHomeButton(sp::Vec2 place) {
@@ -54,6 +73,9 @@ void GameLayer::setBackKeyGuard(bool guard) {
 }
 
 void GameLayer::onKeyReleased(const sp::KeyEvent& key) {
+    if (key.code == sp::KeyCode::Other && m_keyboard.keyReleased(key.name)) {
+        return;
+    }
     if (key.code != sp::KeyCode::Back || m_backKeyGuard) {
         return;
     }
@@ -98,8 +120,18 @@ void GameLayer::playEffect(const std::string& file, bool loop) {
     engine().audio().playEffect(file, loop);
 }
 
+void GameLayer::playAside(const std::string& file, bool loop) {
+    // Placed where no voice line plays; the audio engine's voice channel will enforce it.
+    engine().audio().playEffect(file, loop);
+}
+
 void GameLayer::stopAllEffects() {
     engine().audio().stopAllEffects();
+}
+
+bool GameLayer::sayHowTo(const std::string& line) {
+    playEffect(line);
+    return true;
 }
 
 void GameLayer::sendMessage(const std::string& message) {

@@ -3,6 +3,8 @@
 #include "base/Vec2.h"
 #include "runtime/InputDispatcher.h"
 #include "scene/Layer.h"
+#include "shell/Coach.h"
+#include "shell/KeyboardPlay.h"
 #include "shell/SceneFactory.h"
 
 #include <string>
@@ -34,6 +36,9 @@ public:
     /// scenes' own home and play-again buttons leave.
     void leaveByButton(SceneFactory target);
     void playEffect(const std::string& file, bool loop = false);
+    /// A sound the game adds to a moment (a character's giggle, the pan's sizzle): an effect
+    /// like any other, but one that must never cover a voice line.
+    void playAside(const std::string& file, bool loop = false);
     void stopAllEffects();
     void sendMessage(const std::string& message);
     bool isInputLocked() const { return m_inputLock; }
@@ -47,6 +52,14 @@ public:
                           sp::Node* parent = nullptr);
     /// A particle effect of `file`, stopped, at `position` on this layer at `z`.
     sp::ParticleSystem* addParticles(const std::string& file, sp::Vec2 position, int z = 0);
+
+    /// The hint for a child who waits; the scene gives it its source.
+    Coach& coach() { return m_coach; }
+    KeyboardPlay& keyboardPlay() { return m_keyboard; }
+    /// Says a how-to line unless a voice line is playing; whether it was said.
+    bool sayHowTo(const std::string& line);
+    /// Seconds this scene has run, its paused time aside; what a tap's shortness is timed by.
+    double clockSec() const { return m_clockSec; }
 
 protected:
     /// Builds the scene's content; false fails the build.
@@ -69,14 +82,22 @@ protected:
     std::string m_coinFont = "f_DalelandsUncialCondensed.otf";
     sp::Vec2 m_coinPlatePosition{548, 590};
     std::string m_labelFont = "f_MarkerFelt.ttf";
+    /// The scene's hint for a child who waits; the scene gives it its source.
+    Coach m_coach{*this};
 
 private:
     /// A home button at `place`, over everything the scene draws, pressing the back key.
     void addHomeButton(sp::Vec2 place);
+    /// Touches begun and keys released since launch.
+    std::uint64_t inputsSoFar() const;
     /// The home button is shown exactly while a back key would be taken.
     void setBackKeyGuard(bool guard);
 
     sp::MenuButton* m_homeButton = nullptr;
+    double m_clockSec = 0.0;
+    std::uint64_t m_touchesSeen = 0;
+    KeyboardPlay m_keyboard{*this, [this] { return m_coach.nextMove(); },
+                            [this] { return isInputLocked(); }};
 };
 
 } // namespace sugarplum

@@ -29,13 +29,15 @@ public:
 /// Notes what the host asks of the music.
 class TuneAudio final : public sp::AudioEngine {
 public:
-    void playEffect(const std::string&, bool, float, float, float) override {}
-    void stopAllEffects() override {}
-    void playBackgroundMusic(const std::string&, bool) override {}
-    void stopBackgroundMusic() override {}
     void pauseMusicFor(const std::string& file) override { calls.push_back("pause " + file); }
     void resumeMusic() override { calls.push_back("resume"); }
     std::vector<std::string> calls;
+
+protected:
+    void startEffect(const std::string&, bool, float, float, float, sp::SoundClass) override {}
+    void stopEffects() override {}
+    void startMusic(const std::string&, bool) override {}
+    void stopMusic() override {}
 };
 
 /// A two-second show: a dancer that moves 100 points in its first second.
@@ -85,7 +87,7 @@ TEST(RewardShowHost, WatchedToItsEndItReportsOnceOnItsOwnClockWhileTheGameHoldsS
     ASSERT_TRUE(f.host->start());
     EXPECT_FALSE(f.host->start()) << "one show at a time";
     EXPECT_TRUE(f.t.engine.overlays().holdsGame());
-    EXPECT_EQ(f.t.engine.overlays().drawn(), f.host->root());
+    EXPECT_EQ(f.t.engine.overlays().drawn(), std::vector<sp::Node*>{f.host->root()});
     EXPECT_EQ(f.audio.calls, std::vector<std::string>{"pause tune.mp3"});
 
     const std::uint64_t held = f.t.frame();

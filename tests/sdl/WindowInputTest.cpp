@@ -1,3 +1,4 @@
+#include "platform/EdgeSwipe.h"
 #include "sdl/WindowInput.h"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 
 #include "action/Actions.h"
 #include "kit/Animations.h"
+#include "kit/Flicker.h"
 #include "kit/MyClass.h"
 #include "kit/Pouring.h"
 #include "runtime/Engine.h"
@@ -24,6 +25,8 @@ constexpr sp::Vec2 kInPan{523, 185};
 constexpr sp::Vec2 kPanOnCooker{553, 385};
 constexpr sp::Vec2 kChickenOnCooker{543, 385};
 constexpr float kOnCookerScale = 0.4f;
+/// The soup's flame, on the burner under the pan on the cooker.
+constexpr sp::Vec2 kFireUnderPan{548, 356};
 /// Where the pan comes back with the fried chicken, beside the burger.
 constexpr sp::Vec2 kPanReturned{798, 190};
 constexpr sp::Vec2 kChickenReturned{773, 185};
@@ -44,7 +47,9 @@ bool Play4::build() {
     buildOverlays();
     makeDraggable();
     // The fried chicken is swapped in later.
-    keepPictures({"p4_pan_chicken_2.png"});
+    keepPictures({"p4_pan_chicken_2.png", "p3_fire_2.png"});
+    // The flame flickers from the start; it is only seen while the chicken fries.
+    flicker(*this, m_fire, "p3_fire_1.png", "p3_fire_2.png", 0.2);
     return true;
 }
 
@@ -52,6 +57,8 @@ void Play4::buildKitchen() {
     const sp::Vec2 offScreen = m_arrivalPosition - kSlide;
     addSprite("p4_bg.jpg", {548, 320}, -1);
     addSprite("p3_table.png", {548, 320}, 0);
+    m_fire = addSprite("p3_fire_1.png", kFireUnderPan, 0);
+    m_fire->setVisible(false);
     m_pan = addSprite("p4_pan.png", {548, 190}, 0);
     m_burgerPlate = addSprite("p4_burger_plate.png", {498, 160}, 0);
     m_burgerPlate->setVisible(false);
@@ -149,7 +156,18 @@ void Play4::makeDraggable() {
     for (Draggable* item :
          {m_oil, m_chicken, m_lettuce, m_mayonnaise, m_ketchup, m_salad, m_topBun}) {
         item->onReturned = [item] { MyClass::ScaleTo(item->sprite()); };
+        item->howToLine = "m_howto_burger.mp3";
     }
+    m_oil->howToLine = "m_howto_oil.mp3";
+    m_chicken->howToLine = "m_howto_chicken.mp3";
+    m_coach.setSource([this]() -> std::optional<NextMove> {
+        std::optional<NextMove> move = m_drag.nextMove();
+        // Fried, the chicken goes to the burger: the hint shows the plate, not the pan.
+        if (move && move->item == m_chickenPiece && m_fried) {
+            move->howToLine = "m_howto_burger.mp3";
+        }
+        return move ? move : m_completion.nextMove();
+    });
 }
 
 Draggable& Play4::addSlidingIngredient(sp::Sprite* sprite) {
@@ -188,7 +206,9 @@ void Play4::startFrying() {
     }
     m_chickenPiece->setScale(kOnCookerScale);
     m_chickenPiece->setPosition(kChickenOnCooker);
+    m_fire->setVisible(true);
     playEffect("m_clock.mp3", true);
+    playAside("m_sizzle.mp3", true);
     // A timer, not an action: timers run first in a frame, so the frying ends (and stops the
     // clock) before the lettuce arrives in that same frame, and its chime is heard.
     m_countdown.start(Countdown::Pace::TimerAfterASecond, [this] { fried(); });
@@ -196,6 +216,7 @@ void Play4::startFrying() {
 
 void Play4::fried() {
     stopAllEffects(); // ends the clock
+    m_fire->setVisible(false);
     Animations::changetexture(m_chickenPiece, "p4_pan_chicken_2.png");
     m_chicken->setDone(true);
     m_fried = true;

@@ -70,6 +70,7 @@ private:
     Draggable* m_topBun = nullptr;
 
     sp::Sprite* m_pan = nullptr;
+    sp::Sprite* m_fire = nullptr;
     sp::Sprite* m_burgerPlate = nullptr;
     sp::Sprite* m_bottomBun = nullptr;
     sp::Sprite* m_topBunSprite = nullptr;

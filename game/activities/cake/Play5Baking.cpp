@@ -85,6 +85,18 @@ void Baking::makeDraggable() {
         {.delivery = DraggableDef::Delivery::OnRelease, .returnSec = 0.5, .hitRectAtBuild = false});
     m_pan->onDelivered = [this] { putPanIn(); };
     m_pan->onReturned = [this] { MyClass::ScaleTo(m_panSprite); };
+    m_pan->howToLine = "m_howto_oven.mp3";
+
+    m_layer.coach().setSource([this]() -> std::optional<NextMove> {
+        const NextMove tapDoor{.item = m_layer.ovenDoor(),
+                               .target = m_doorRect.center(),
+                               .gesture = NextMove::Gesture::Tap,
+                               .howToLine = "m_howto_oven_door.mp3"};
+        if (!m_doorOpened || m_pan->done()) {
+            return tapDoor;
+        }
+        return m_drag.nextMove();
+    });
 }
 
 void Baking::tapDoor() {

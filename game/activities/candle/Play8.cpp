@@ -84,6 +84,7 @@ void Play8::buildObject(int n) {
     object.setHome(kHomes[n]);
     object.onDelivered = [this, n] { placed(n); };
     object.onReturned = [sprite] { rock(sprite); };
+    object.howToLine = "m_howto_table.mp3";
     m_objects[n] = &object;
     // Touches act once it has slid in.
     sprite->runAction(sequence(moveTo(1.0, kHomes[n]), call([&object] { object.takeHitRect(); })));
@@ -100,6 +101,16 @@ void Play8::buildLighter() {
     m_lighter->setHome(kLighterHome);
     m_lighter->onDelivered = [this] { lightCandle(); };
     m_lighter->onReturned = [sprite] { rock(sprite); };
+    m_lighter->howToLine = "m_howto_candle.mp3";
+    m_coach.setSource([this]() -> std::optional<NextMove> {
+        std::optional<NextMove> move = m_drag.nextMove();
+        // The lighter waits for both objects, off screen.
+        if (move && move->item == m_lighter->sprite() &&
+            !(m_objects[0]->done() && m_objects[1]->done())) {
+            return std::nullopt;
+        }
+        return move ? move : m_completion.nextMove();
+    });
 }
 
 void Play8::placed(int n) {

@@ -20,6 +20,8 @@ using namespace sp::act;
 namespace {
 
 constexpr sp::Vec2 kCentre{548, 320};
+// After a try-on's end: the praise line (about 1 s) has been spoken.
+constexpr double kGiggleDelaySec = 1.2;
 
 struct Category {
     /// The worn picture of item n (1..6) is this + n + ".png".
@@ -89,6 +91,18 @@ bool Play6::build() {
 
     buildCharacter();
     buildCupboard();
+    m_coach.setSource([this] { return nextMove(); });
+    keyboardPlay().setChoices([this] {
+        std::vector<NextMove> choices;
+        for (int c = 0; c < kCategories; ++c) {
+            choices.push_back({.item = m_categoryButtons[c], .gesture = NextMove::Gesture::Tap});
+        }
+        for (int j = 0; m_selectedCategory != kNoCategory && j < kItems; ++j) {
+            choices.push_back({.item = m_cupboardItems[m_selectedCategory][j],
+                               .gesture = NextMove::Gesture::Tap});
+        }
+        return choices;
+    });
     m_shop.buildCounter();
     m_sparkle = addParticles("p_done.plist", kCentre, 50);
     m_completion.buildBurst();
@@ -138,6 +152,21 @@ void Play6::buildCupboard() {
             m_priceTags[c][k]->setVisible(false);
         }
     }
+}
+
+std::optional<NextMove> Play6::nextMove() const {
+    NextMove move{.gesture = NextMove::Gesture::Tap, .howToLine = "m_howto_dress.mp3"};
+    if (m_selectedCategory != kNoCategory && !m_tried[m_selectedCategory]) {
+        move.item = m_cupboardItems[m_selectedCategory][0];
+        return move;
+    }
+    for (int c = 0; c < kCategories; ++c) {
+        if (!m_tried[c]) {
+            move.item = m_categoryButtons[c];
+            return move;
+        }
+    }
+    return m_completion.nextMove();
 }
 
 bool Play6::onTouchBegan(const sp::Touch& touch) {
@@ -206,6 +235,14 @@ void Play6::endOfTryOn() {
     m_wornItems[c]->setVisible(true);
     m_sparkle->setPosition(kCategoryTable[c].sparkleSpot);
     sparking();
+    // She giggles at her new look once the praise line has been spoken, unless the next try-on
+    // has begun by then (its own praise would come over the giggle).
+    const int tryOn = ++m_tryOns;
+    runAction(sequence(delay(kGiggleDelaySec), call([this, tryOn] {
+                           if (tryOn == m_tryOns && !m_flyingItem->isVisible()) {
+                               playAside("m_giggle.mp3");
+                           }
+                       })));
     Animations::changetexture(m_wornItems[c], wornPicture(c, m_worn[c]));
     m_tried[c] = true;
     if (std::all_of(m_tried.begin(), m_tried.end(), [](bool tried) { return tried; })) {

@@ -1,6 +1,7 @@
 #include "activities/mice/Play1.h"
 
 #include "action/Actions.h"
+#include "corner/CornerSettings.h"
 #include "kit/Animations.h"
 #include "runtime/Engine.h"
 #include "scene/Label.h"
@@ -20,6 +21,7 @@ std::unique_ptr<sp::Scene> Play1::createScene(sp::Engine& engine) {
 }
 
 bool Play1::build() {
+    m_gentle = gentlePlay(engine());
     sp::Engine& engine = this->engine();
     const auto onButton = [this](sp::MenuButton* sender) { MenuCloseCallback(sender); };
 
@@ -59,6 +61,20 @@ bool Play1::build() {
     m_clockLabel->setPosition({128, 570});
     m_clockLabel->setScale(1.4f);
 
+    // The whole game is one step; its item is the mouse up now, if one is.
+    m_coach.setSource([this]() -> std::optional<NextMove> {
+        NextMove move{.gesture = NextMove::Gesture::Tap,
+                      .howToLine = "m_select_catch_mice.mp3",
+                      .step = this};
+        for (int k = 0; m_cycle == Cycle::MiceUp && k < m_shown; ++k) {
+            if (!m_slotDone[k]) {
+                move.item = m_mice[m_slotHoles[k]];
+                move.target = kHoles[m_slotHoles[k]];
+                break;
+            }
+        }
+        return move;
+    });
     schedule([this](float) { miceCatch(); }, 1.0f);
     schedule([this](float) { timer(); }, 1.0f);
     return true;
@@ -75,7 +91,8 @@ void Play1::miceCatch() {
         m_slotHoles[1] = random.randomInt() % static_cast<int>(kHoles.size());
     } while (m_slotHoles[1] == m_slotHoles[0]);
     m_shown = m_caught <= 3 ? 1 : 2;
-    const float stay = m_caught <= 3 ? kStays[0] : kStays[1];
+    // Gentle play: the youngest get twice as long to catch a mouse.
+    const float stay = (m_caught <= 3 ? kStays[0] : kStays[1]) * (m_gentle ? 2.0f : 1.0f);
 
     m_cycle = Cycle::Waiting;
     m_cycleRunner->runAction(
@@ -146,6 +163,7 @@ void Play1::endOfGame() {
     // The game is over for the mice too: no cycle starts or goes on behind the score panel, and
     // the mice still up go back behind their sacks, so nothing more can be caught or paid.
     unscheduleAll();
+    m_coach.reset();
     m_cycleRunner->stopAllActions();
     if (m_cycle != Cycle::Idle) {
         hide();

@@ -160,8 +160,18 @@ void Play3::makeDraggable() {
             drop(piece, 0.5, 0.0, [this, &piece] { pieceDone(piece); });
         };
         piece.onReturned = [&piece] { MyClass::ScaleTo(piece.sprite()); };
+        piece.howToLine = "m_howto_veggies.mp3";
         m_cutPieces[n] = &piece;
     }
+    m_water->howToLine = "m_howto_water.mp3";
+    m_sauce->howToLine = "m_howto_sauce.mp3";
+    m_meat->howToLine = "m_howto_meat.mp3";
+    m_salt->howToLine = "m_howto_salt.mp3";
+    m_beans->howToLine = "m_howto_beans.mp3";
+    m_coach.setSource([this] {
+        const std::optional<NextMove> move = m_drag.nextMove();
+        return move ? move : m_completion.nextMove();
+    });
 }
 
 Draggable& Play3::addBottle(sp::Sprite* bottle, sp::Sprite* lid, const Draggable* predecessor,

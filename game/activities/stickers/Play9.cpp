@@ -145,6 +145,12 @@ int Play9::stickerAt(sp::Vec2 point) const {
 }
 
 bool Play9::onTouchBegan(const sp::Touch& touch) {
+    if (m_drag.lifted()) {
+        // A sticker has no target: it travels to wherever the next touch is.
+        m_drag.travelTo(onScreen(m_selected, touch.location + kFingerOffset),
+                        [this] { putDown(); });
+        return true;
+    }
     const int i = stickerAt(touch.location);
     if (i < 0 || !m_drag.canPick()) {
         return true;
@@ -152,7 +158,7 @@ bool Play9::onTouchBegan(const sp::Touch& touch) {
     playEffect("m_click.mp3");
     m_selected = i;
     if (m_shop.isOwned(i)) {
-        m_drag.pick(m_stickers[i], kDraggedZ);
+        m_drag.pick(m_stickers[i], kDraggedZ, touch.location);
     } else {
         // The offer holds the input lock until the dialog or the store closes.
         m_shop.offer(i);
@@ -166,7 +172,13 @@ void Play9::onTouchMoved(const sp::Touch& touch) {
     }
 }
 
-void Play9::onTouchEnded(const sp::Touch&) {
+void Play9::onTouchEnded(const sp::Touch& touch) {
+    if (!m_drag.travelling() && !m_drag.keepIfTap(touch.location)) {
+        putDown();
+    }
+}
+
+void Play9::putDown() {
     if (!m_drag.release()) {
         return;
     }

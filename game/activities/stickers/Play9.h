@@ -60,6 +60,8 @@ private:
 
     int m_selected = 0;
     FreeDrag m_drag{*this};
+    /// Where the held sticker is let go: it rests there, kept in the store.
+    void putDown();
 
     Shop m_shop{*this};
     sp::MenuButton* m_homeButton = nullptr;

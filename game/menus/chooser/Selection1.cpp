@@ -74,6 +74,24 @@ bool Selection1::build() {
 
     runAction(sp::act::sequence(sp::act::delay(0.5),
                                 sp::act::call([this] { playEffect("m_selection.mp3"); })));
+    keyboardPlay().setChoices([this] {
+        std::vector<NextMove> houses;
+        for (std::size_t n = 0; n < m_buttons.size(); ++n) {
+            houses.push_back({.item = m_buttons[n],
+                              .target = m_buttonRects[n].center(),
+                              .gesture = NextMove::Gesture::Tap});
+        }
+        return houses;
+    });
+    m_coach.setSource([this]() -> std::optional<NextMove> {
+        if (m_choice != ChoiceState::Open) {
+            return std::nullopt;
+        }
+        return NextMove{.item = m_buttons[0],
+                        .target = m_buttonRects[0].center(),
+                        .gesture = NextMove::Gesture::Tap,
+                        .howToLine = "m_selection.mp3"};
+    });
     return true;
 }
 

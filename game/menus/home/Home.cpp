@@ -1,6 +1,7 @@
 #include "menus/home/Home.h"
 
 #include "action/Actions.h"
+#include "gate/GrownUps.h"
 #include "kit/Animations.h"
 #include "kit/MyClass.h"
 #include "kit/Rocking.h"
@@ -30,10 +31,12 @@ std::unique_ptr<sp::Scene> Home::createScene(sp::Engine& engine) {
 
 bool Home::init() {
     setKeyboardEnabled(true);
+    m_keyboard.attach();
     buildExitDialog();
     buildSoundToggle();
     buildPicture();
     buildMainMenu();
+    buildCornerButton();
 
     // The slide is started here rather than from the timeline's first call, so the character
     // arrives in the very frame the play button appears.
@@ -130,6 +133,23 @@ void Home::buildMainMenu() {
     m_logo = mainMenu->addButton(std::move(logo));
 }
 
+void Home::buildCornerButton() {
+    // Above the main menu: the logo's box reaches into this corner.
+    auto* menu = addChild(sp::Menu::create(engine()), 21);
+    m_corner = menu->addButton(sp::MenuButton::create(
+        engine(), {"k_btn_corner.png", "", m_cornerPosition, [this](sp::MenuButton*) {
+                       // Quiet: nothing here rewards a child's tap.
+                       if (!m_menuBusy) {
+                           engine().grownUps().ask([this] { openCorner(); });
+                       }
+                   }}));
+}
+
+void Home::openCorner() {
+    cleanup();
+    engine().director().replaceScene(sceneAt(Place::Corner)(engine()), 0.5);
+}
+
 void Home::eventHandler(sp::MenuButton* sender) {
     engine().audio().stopAllEffects();
     playEffect(kClick);
@@ -168,7 +188,17 @@ void Home::menuSoundCallback() {
     }
 }
 
+std::optional<NextMove> Home::playButtonMove() const {
+    if (!m_play || !m_play->isShown()) {
+        return std::nullopt;
+    }
+    return NextMove{.item = m_play, .gesture = NextMove::Gesture::Tap};
+}
+
 void Home::onKeyReleased(const sp::KeyEvent& key) {
+    if (key.code == sp::KeyCode::Other && m_keyboard.keyReleased(key.name)) {
+        return;
+    }
     if (key.code != sp::KeyCode::Back || m_backKeyGuard) {
         return;
     }

@@ -46,6 +46,21 @@ bool Play2::build() {
     }
     m_coinCounter.build(
         *this, {.platePosition = m_coinPlatePosition, .font = m_coinFont, .withFlyingCoin = false});
+    keyboardPlay().setChoices([this] {
+        std::vector<NextMove> dishes;
+        for (std::size_t k = 0; k < m_kitchenButtons.size(); ++k) {
+            dishes.push_back({.item = m_kitchenButtons[k],
+                              .target = m_kitchenButtonRects[k].center(),
+                              .gesture = NextMove::Gesture::Tap});
+        }
+        return dishes;
+    });
+    m_coach.setSource([this] {
+        return NextMove{.item = m_kitchenButtons[0],
+                        .target = m_kitchenButtonRects[0].center(),
+                        .gesture = NextMove::Gesture::Tap,
+                        .howToLine = "m_howto_kitchen.mp3"};
+    });
     return true;
 }
 

@@ -34,11 +34,11 @@ std::set<std::string> picturesOf(sp::Node& stage) {
 
 /// A show's sounds, heard nowhere.
 class SilentAudio final : public sp::AudioEngine {
-public:
-    void playEffect(const std::string&, bool, float, float, float) override {}
-    void stopAllEffects() override {}
-    void playBackgroundMusic(const std::string&, bool) override {}
-    void stopBackgroundMusic() override {}
+protected:
+    void startEffect(const std::string&, bool, float, float, float, sp::SoundClass) override {}
+    void stopEffects() override {}
+    void startMusic(const std::string&, bool) override {}
+    void stopMusic() override {}
 };
 
 struct TurnCase {

@@ -4,6 +4,7 @@
 #include "game/support/StoreFile.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <string>
 
@@ -79,11 +80,14 @@ TEST(Stickers, BuyingTheFourthStickerWithExactlyItsPriceShowsItInPlace) {
     }
 }
 
-TEST(Stickers, ATapOnAnOwnedStickerSavesWhereItLiesWithoutADialog) {
+TEST(Stickers, ATapLiftsAnOwnedStickerWithoutADialogAndTheNextTapPutsItThere) {
     StoreFile store({{"sticker1", 500}});
-    const GameRun run = store.run(&Play9::createScene, "tap 208 300\nwait 1.3\ndump\n");
-    EXPECT_FLOAT_EQ(run.lastStored("xp1").num(), -340);
-    EXPECT_FLOAT_EQ(run.lastStored("yp1").num(), -20);
+    const GameRun run = store.run(&Play9::createScene,
+                                  "tap 208 300\nwait 0.5\ntap 600 100\nwait 1.3\ndump\n");
+    // Where the next tap is, held 30 above it as a drag holds it.
+    EXPECT_FLOAT_EQ(run.lastStored("xp1").num(), 52);
+    EXPECT_FLOAT_EQ(run.lastStored("yp1").num(), -190);
+    EXPECT_EQ(run.all("store", "key", "xp1").size(), 1u) << "saved once, where it was put";
     EXPECT_EQ(run.soundTimes("m_click.mp3").size(), 1u);
     EXPECT_TRUE(run.soundTimes("m_coin.mp3").empty());
     EXPECT_FALSE(sptest::nodeWithImage(run.dump(), "c_coin_bg.png")["shown"].boolean());
@@ -223,6 +227,23 @@ TEST(Stickers, AStickerSavedOutOfSightComesBackOnTheScreen) {
     StoreFile store({{"sticker1", 500}});
     store.run(&Play9::createScene, "set xp1 float 2000\nset yp1 float -2000\n");
     expectOwnedAt(store.run(&Play9::createScene, "dump\n").dump(), 0, {1048, 48});
+}
+
+// A float row holding NULL reads as NaN: such a sticker would sit nowhere, never to be touched.
+TEST(Stickers, AStickerWhoseSavedPlaceIsNoNumberIsAtHome) {
+    StoreFile store({{"sticker1", 500}, {"sticker2", 300}});
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(store.path().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "INSERT INTO settings VALUES ('xp1', 'float', NULL), "
+                           "('yp1', 'float', 20.0), ('yp2', 'float', NULL)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    const sptest::GameRun run = store.run(&Play9::createScene, "dump\n");
+    const Json& nodes = run.dump();
+    expectOwnedAt(nodes, 0, Play9::kHomes[0]);
+    expectOwnedAt(nodes, 1, Play9::kHomes[1]);
 }
 
 TEST(Stickers, TheHomeButtonLeavesForTheHomeMenu) {

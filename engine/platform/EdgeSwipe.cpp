@@ -1,8 +1,8 @@
-#include "sdl/EdgeSwipe.h"
+#include "platform/EdgeSwipe.h"
 
 #include <cmath>
 
-namespace sp::sdl {
+namespace sp {
 
 bool EdgeSwipe::swiped(Vec2 point) const {
     const float inward = m_fromLeft ? point.x - m_start.x : m_start.x - point.x;
@@ -77,4 +77,4 @@ void EdgeSwipe::feed(const InputEvent& event, std::vector<InputEvent>& out) {
     }
 }
 
-} // namespace sp::sdl
+} // namespace sp

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-namespace sp::sdl {
+namespace sp {
 
 /// The back gesture of the phones' gesture navigation, for a player without a keyboard: a touch
 /// that starts within `kEdge` points of the screen's left or right edge is held back until it
@@ -45,4 +45,4 @@ private:
     std::vector<InputEvent> m_held;
 };
 
-} // namespace sp::sdl
+} // namespace sp

@@ -249,6 +249,55 @@ TEST(WindowGate, ALinkOpensOnlyAfterTheAnswerAndTheGameHoldsStillMeanwhile) {
     EXPECT_EQ(replay.all("url").size(), 5u);
 }
 
+TEST(WindowGate, EveryLinkOutAndTheCornerWaitBehindTheGate) {
+    ScratchDir dir;
+    sp::sdl::WindowOptions options;
+    options.storePath = (dir / "settings.sqlite").string();
+    WindowDriver window(options);
+    window.wait(2.5);
+    ASSERT_EQ(window.runningClass(), "Home");
+    sp::ParentGate& gate = *window.session().gate();
+    struct Way {
+        const char* name;
+        bool exitDialog;
+        sp::Vec2 tap;
+        const char* opens;
+    };
+    const Way ways[] = {
+        {"more games", false, {118, 90}, "https://play.google.com/store/apps/dev?id=tovistudio"},
+        {"promotion 1", true, {360, 360}, "id=com.tovimoplay.roomsparkle"},
+        {"promotion 2", true, {660, 360}, "id=com.tovimo.sugarplumcook"},
+        {"promotion 3", true, {360, 200}, "id=com.tovimoplay.bubblewheels"},
+        {"promotion 4", true, {660, 200}, "id=com.tovimo.heelcrafter"},
+        {"the corner", false, {1056, 600}, nullptr},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        if (way.exitDialog) {
+            window.key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
+            window.wait(1.1);
+        }
+        const std::size_t opened = window.opened().size();
+        window.click(way.tap.x, way.tap.y);
+        window.frames(1);
+        ASSERT_TRUE(gate.isOpen());
+        // Random taps of a child do not pass.
+        typeOnGate(window, gate, (gate.answer() + 7) % 1000);
+        EXPECT_EQ(window.opened().size(), opened);
+        EXPECT_EQ(window.runningClass(), "Home");
+        typeOnGate(window, gate, gate.answer());
+        EXPECT_FALSE(gate.isOpen());
+        if (way.opens) {
+            ASSERT_EQ(window.opened().size(), opened + 1);
+            EXPECT_NE(window.opened().back().find(way.opens), std::string::npos)
+                << window.opened().back();
+        } else {
+            window.wait(0.6);
+            EXPECT_EQ(window.runningClass(), "Corner");
+        }
+    }
+}
+
 TEST(WindowGate, WithoutTheGateALinkOpensAtOnce) {
     ScratchDir dir;
     sp::sdl::WindowOptions options;
