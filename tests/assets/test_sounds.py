@@ -34,6 +34,7 @@ LENGTHS = {
     "sssss.mp3": (0.4, 1.0),  # the taper arrives; touches are taken again at once
     "m_giggle.mp3": (0.3, 1.0),  # before the next try-on's praise
     "m_yum.mp3": (0.3, 0.8),  # the table fades to the candle 0.8 s after it
+    "m_show.mp3": (18.0, 19.0),  # a reward show lasts 18 s; its tune ends with the show
 }
 LOOPS = {  # whole loop length: one tick a second; a pour of about 1 s played once too
     "m_clock.mp3": (1.0, 1.0),
