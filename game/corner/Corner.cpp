@@ -133,6 +133,10 @@ void Corner::buildGentleAndLanguage(sp::Menu& menu) {
     m_gentleOff = addButton(menu, "k_toggle_off.png", kGentlePoint, "", [this] { toggleGentle(); });
     m_gentleOn = addButton(menu, "k_toggle_on.png", kGentlePoint, "", [this] { toggleGentle(); });
     addText("mice stay up longer, no cooking clocks", 20, {570, 290}, nullptr, true);
+    addText("One switch", 28, {62, 195}, nullptr, true);
+    m_switchOff = addButton(menu, "k_toggle_off.png", kSwitchPoint, "", [this] { toggleSwitch(); });
+    m_switchOn = addButton(menu, "k_toggle_on.png", kSwitchPoint, "", [this] { toggleSwitch(); });
+    addText("the highlight moves by itself; any key or tap acts", 20, {62, 155}, nullptr, true);
     addText("Language", 30, {570, 235}, nullptr, true);
     // The voice packs to choose from; with one pack only, it is shown and stays.
     auto* pill = addButton(menu, "k_pill.png", kLanguagePoint, "", [this] { nextLanguage(); });
@@ -181,6 +185,8 @@ void Corner::refresh() {
     }
     m_gentleOn->setVisible(m_settings.gentlePlay);
     m_gentleOff->setVisible(!m_settings.gentlePlay);
+    m_switchOn->setVisible(m_settings.switchPlay);
+    m_switchOff->setVisible(!m_settings.switchPlay);
     const auto packs = voicePacks();
     m_language->setText(std::string(packs[static_cast<std::size_t>(m_settings.language)].name));
 }
@@ -232,6 +238,15 @@ void Corner::toggleGentle() {
         return;
     }
     m_settings.gentlePlay = !m_settings.gentlePlay;
+    refresh();
+    keep();
+}
+
+void Corner::toggleSwitch() {
+    if (m_panel) {
+        return;
+    }
+    m_settings.switchPlay = !m_settings.switchPlay;
     refresh();
     keep();
 }

@@ -34,6 +34,7 @@ public:
     static sp::Vec2 mutePoint(sp::SoundClass soundClass);
     static sp::Vec2 playTimePoint(int choice);
     static constexpr sp::Vec2 kGentlePoint{930, 330};
+    static constexpr sp::Vec2 kSwitchPoint{420, 195};
     static constexpr sp::Vec2 kLanguagePoint{890, 235};
     static constexpr sp::Vec2 kResetPoint{300, 80};
     static constexpr sp::Vec2 kAboutPoint{790, 80};
@@ -62,6 +63,7 @@ private:
     void toggleMute(sp::SoundClass soundClass);
     void choosePlayTime(int minutes);
     void toggleGentle();
+    void toggleSwitch();
     void nextLanguage();
     void showPanel(sp::Node* panel);
     void confirmReset();
@@ -77,6 +79,8 @@ private:
     std::array<sp::MenuButton*, 4> m_playChoices{};
     sp::MenuButton* m_gentleOn = nullptr;
     sp::MenuButton* m_gentleOff = nullptr;
+    sp::MenuButton* m_switchOn = nullptr;
+    sp::MenuButton* m_switchOff = nullptr;
     sp::Label* m_language = nullptr;
     sp::Label* m_note = nullptr;
     sp::Node* m_board = nullptr;

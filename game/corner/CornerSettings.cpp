@@ -53,6 +53,7 @@ CornerSettings CornerSettings::read(sp::Engine& engine) {
         s.playMinutes = 0;
     }
     s.gentlePlay = store.getBool(keys::kGentlePlay, false);
+    s.switchPlay = store.getBool(keys::kSwitchPlay, false);
     s.language = store.getInt(keys::kLanguage, 0);
     if (s.language < 0 || s.language >= static_cast<int>(voicePacks().size())) {
         warn(engine, keys::kLanguage, std::to_string(s.language), "0 (English)");
@@ -69,6 +70,7 @@ void CornerSettings::write(sp::Engine& engine) const {
     }
     batch.setInt(keys::kPlayMinutes, playMinutes);
     batch.setBool(keys::kGentlePlay, gentlePlay);
+    batch.setBool(keys::kSwitchPlay, switchPlay);
     batch.setInt(keys::kLanguage, language);
     engine.store().commit(batch);
 }

@@ -19,6 +19,8 @@ struct CornerSettings {
     /// 0 (no limit), 10, 20 or 30.
     int playMinutes = 0;
     bool gentlePlay = false;
+    /// Play with one switch: the highlight scans by itself.
+    bool switchPlay = false;
     /// The voice pack, an index of voicePacks().
     int language = 0;
 

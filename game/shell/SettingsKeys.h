@@ -23,7 +23,7 @@ inline constexpr const char* kNextRewardShow = "Reward_Show";
 inline constexpr const char* kSelectedLevel = "SelectedLevel";
 inline constexpr const char* kHighestLevel = "HighestLevel";
 /// Whether the game is played with one switch: the highlight scans by itself (false).
-inline constexpr const char* kSwitchPlay = "switch_play";
+inline constexpr const char* kSwitchPlay = "corner_switch_play";
 
 /// int, default 0: the price paid for wardrobe item `n` (1 to 4) of a row; 0 = for sale.
 inline std::string dress(int n) {

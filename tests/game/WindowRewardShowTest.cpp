@@ -12,6 +12,7 @@
 #include "services/SettingsStore.h"
 #include "support/Json.h"
 
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -261,6 +262,25 @@ TEST_F(WindowReward, ARecordedSessionWithAShowReplaysHeadlessToTheSameEvents) {
         lines += line + "\n";
     }
     EXPECT_EQ(gameEvents(lines), live);
+}
+
+TEST_F(WindowReward, TheShowsTuneIsHeardAtTheMusicsGainAsTheCornerSetsIt) {
+    RewardWindow game(store());
+    sp::sdl::MixerAudio& audio = game.window().session().audio();
+    if (!audio.hasDevice()) {
+        GTEST_SKIP() << "no audio device";
+    }
+    sp::AudioEngine& gameAudio = game.window().engine().audio();
+    gameAudio.setClassGain(sp::SoundClass::Music, 0.5f);
+    game.openStore();
+    ASSERT_FALSE(game.pressVideo().empty());
+    ASSERT_TRUE(audio.musicPaused());
+    EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 2);
+    gameAudio.setClassGain(sp::SoundClass::Music, 0.25f);
+    EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 4) << "the slider reaches the tune at once";
+    game.watchToTheEnd("gain");
+    EXPECT_FALSE(audio.musicPaused());
+    EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 4) << "the music goes on at the same gain";
 }
 
 TEST_F(WindowReward, TheSecondShowLooksAsItShould) {

@@ -2,6 +2,7 @@
 #include "game/support/GameRun.h"
 #include "game/support/RunChecks.h"
 #include "game/support/Script.h"
+#include "kit/Draggable.h"
 
 #include <gtest/gtest.h>
 
@@ -295,8 +296,8 @@ TEST(Play3, ReleasedAwayFromThePotAnItemGoesHomeAndOnlyThenTheNextPickCounts) {
     };
     const Case cases[] = {
         // A touch that moves more than a tap's slop is a drag, however short.
-        {"a short drag", "move " + at({kWater.x + 20, kWater.y}) + "\nup " +
-                             at({kWater.x + 20, kWater.y}),
+        {"a short drag",
+         "move " + at({kWater.x + 20, kWater.y}) + "\nup " + at({kWater.x + 20, kWater.y}),
          {kWater.x + 20, kWater.y}},
         {"a drag", "move 300 400\nup 300 400", {300, 400}},
     };
@@ -454,4 +455,33 @@ TEST(Play3, AnItemPickedWhileItsGreyLiftsIsFullyColoured) {
     ASSERT_EQ(run.soundTimes("m_select.mp3").size(), 2u);
     const Json& color = nodeWithImage(run.dump(), "p3_sauce.png")["color"];
     EXPECT_EQ(color[0].num() + color[1].num() + color[2].num(), 3 * 255);
+}
+
+TEST(Play3, TheWholeSoupByTapsAloneEarnsAndStoresWhatTheDragsDo) {
+    const auto stored = [](const GameRun& run) {
+        std::vector<std::string> writes;
+        for (const Json& e : run.all("store")) {
+            writes.push_back(e["key"].str() + "=" + std::to_string(e["value"].num()));
+        }
+        return writes;
+    };
+    Script dragged;
+    const Played played = playSoup(dragged);
+    dragged.waitUntil(played.cookingSec + 14.0);
+
+    // Each item tapped, then the pot: it travels there and is delivered as a drop.
+    Script tapped;
+    for (const Step& step : kSteps) {
+        tapped.line("tap " + at(step.from));
+        tapped.frames(1);
+        tapped.line("tap " + at(kPot));
+        tapped.waitUntil(tapped.now() + sugarplum::DragBoard::kTravelSec + step.readySec + 0.1);
+    }
+    tapped.waitUntil(tapped.now() + 14.0);
+
+    const GameRun byDrags = runSoup(dragged);
+    const GameRun byTaps = runSoup(tapped);
+    EXPECT_EQ(stored(byTaps), stored(byDrags));
+    EXPECT_EQ(byTaps.lastStored("coin").num(), 18);
+    EXPECT_EQ(byTaps.soundTimes("m_select.mp3").size(), kSteps.size());
 }
