@@ -387,7 +387,6 @@ test('Escape and the browser back navigation are the back key', async () => {
 
 /// The reward show as the page has it: {shown, elapsed, duration, close, backdrop}.
 const rewardShow = () => page.evaluate(() => JSON.parse(Module.ccall('sp_web_reward_show', 'string', [], [])));
-const storedInt = (key) => page.evaluate((k) => Module.ccall('sp_web_stored_int', 'number', ['string'], [k]), key);
 
 /// From the home menu to the sticker shop's store panel (too few coins for the first sticker).
 async function openStickerStore() {
@@ -412,8 +411,8 @@ async function pressVideo() {
 }
 
 test('the video button plays a reward show over the held game: watched it pays 100 coins, closed nothing, three take turns', async () => {
-  await open();
-  await page.evaluate(() => localStorage.clear());
+  await page.goto(base + '?offline=no&seed=1&frames=manual');
+  await forgetProgress();
   await open();
   await wait(2.5);
   await openStickerStore();
