@@ -14,8 +14,8 @@ HeadlessSession::HeadlessSession(std::ostream& out, const HeadlessOptions& optio
                                  std::unique_ptr<TextMeasurer> text, const StartUp& startUp,
                                  const ScreenshooterFactory& screenshooter)
     : m_events(out, [this] { return m_engine ? m_engine->director().time() : 0.0; }),
-      m_platform(m_events, options.seed), m_audio(m_events), m_text(std::move(text)),
-      m_observer(m_events), m_frameLimit(options.frameLimit) {
+      m_platform(m_events, options.seed, options.locale), m_audio(m_events),
+      m_text(std::move(text)), m_observer(m_events), m_frameLimit(options.frameLimit) {
     if (options.storePath.empty()) {
         m_rawStore = std::make_unique<MemorySettingsStore>();
     } else {

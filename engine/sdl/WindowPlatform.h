@@ -33,6 +33,9 @@ public:
     void sendMessage(const std::string& text) override;
     void endApplication(int status) override;
     int randomInt() override { return m_random.next(); }
+    /// The one given by `setLocale`, or the desktop's first preferred locale.
+    std::string systemLocale() const override;
+    void setLocale(std::string locale) { m_locale = std::move(locale); }
 
     /// The status the game ended with, once it has.
     std::optional<int> exitStatus() const { return m_exitStatus; }
@@ -58,6 +61,7 @@ private:
     UniformRandom m_random;
     std::optional<int> m_exitStatus;
     bool m_gated = false;
+    std::string m_locale;
     std::optional<std::string> m_asked;
     LinkOpener m_opener;
     EventLog* m_events = nullptr;

@@ -270,8 +270,10 @@ std::string WindowSession::Parts::start(const StartUp& startUp) {
     }
     platform.setOpener(options.openLink);
     platform.setGated(options.gate);
+    platform.setLocale(options.locale);
     engine = std::make_unique<Engine>(
         EngineServices{*gameAudio, *gameStore, platform, *images, *text}, options.assetsDir);
+    engine->followLanguage(*assets);
     if (events) {
         engine->director().setObserver(&events->observer);
     }

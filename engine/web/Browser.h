@@ -45,6 +45,8 @@ std::vector<StoredValue> loadStore();
 bool storeValue(const std::string& key, const std::string& type, const std::string& value);
 
 void openLink(const std::string& url);
+/// navigator.language ("pt-BR"); empty when the browser says none.
+std::string language();
 /// 0 debug, 1 info, 2 warn, 3 error.
 void consoleLog(int level, const std::string& line);
 

@@ -62,6 +62,7 @@ struct WebGame {
     bool ended = false;
 
     explicit WebGame(std::uint32_t seed) : platform(seed) {
+        engine.followLanguage(assets);
         // The renderer outlives the engine's last scenes, which release textures as they go.
         engine.textures().setReleaseListener(
             [this](const std::string& name) { renderer.releaseTexture(name); });

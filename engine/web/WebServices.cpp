@@ -51,6 +51,10 @@ void WebPlatform::openUrl(const std::string& url) {
     browser::openLink(link);
 }
 
+std::string WebPlatform::systemLocale() const {
+    return browser::language();
+}
+
 void WebPlatform::sendMessage(const std::string& text) {
     log(LogPriority::Debug, "platform", "message: " + text);
 }

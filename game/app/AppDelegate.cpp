@@ -5,6 +5,7 @@
 #include "runtime/Engine.h"
 #include "scene/Scene.h"
 #include "services/Platform.h"
+#include "shell/Language.h"
 
 namespace sugarplum {
 
@@ -14,6 +15,8 @@ AppDelegate::AppDelegate(sp::Engine& engine) : m_engine(engine) {
 
 bool AppDelegate::applicationDidFinishLaunching() {
     sp::Director& director = m_engine.director();
+    // The store holds the grown-ups' choice by now (a script's launch values too).
+    applyLanguage(m_engine);
     m_engine.platform().startAdsClient();
     director.setDisplayStats(false);
     director.setDesignResolution({1096, 640}, sp::ResolutionPolicy::ExactFit);

@@ -17,6 +17,9 @@ inline constexpr const char* kCakePart = "part";
 inline constexpr const char* kTableTool = "tool";
 /// bool: whether the last reported rewarded video was watched to the end.
 inline constexpr const char* kVideoWatched = "Video_Watched";
+/// int, default 0: the language the grown-ups chose, 1 + its index in kLanguages
+/// (shell/Language.h); 0: the system's.
+inline constexpr const char* kLanguage = "language";
 /// int, default 0: level bookkeeping of the completion panel.
 inline constexpr const char* kSelectedLevel = "SelectedLevel";
 inline constexpr const char* kHighestLevel = "HighestLevel";

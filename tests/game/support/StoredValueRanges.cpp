@@ -45,6 +45,7 @@ const std::vector<Range>& table() {
         {"xp", "float", 8, -548, 548},
         {"yp", "float", 8, -320, 350},
         {"Video_Watched", "bool", 0, 0, 1},
+        {"language", "int", 0, 0, 8},
         {"p5_check", "int", 3, -1, -1},
     };
     return ranges;
