@@ -30,6 +30,9 @@ STAMP_FILE = ".asset-stamps.json"
 TRIMS_FILE = ".asset-trims.json"
 # Which pictures are stored trimmed, read by the engine (format in assets/README.md).
 TRIM_MANIFEST = "trim.txt"
+# The pictures again at twice the pixels, for screens of 1.5 pixels a design point and more:
+# the same names and layout in this folder, with a trim manifest of its own (in its pixels).
+HIGH_DENSITY = "2x"
 # Part of every hash, so that a change in how outputs are made redoes them all.
 with open(os.path.abspath(__file__), "rb") as _self:
     RECIPE_VERSION = hashlib.sha256(_self.read()).hexdigest()
@@ -192,7 +195,31 @@ def prepare_svg(path, palette, shared):
     box = [float(v) for v in re.split(r"[\s,]+", vb.strip())] if vb else [0, 0, w, h]
     if len(box) != 4:
         raise BuildError(f"{source}: viewBox must have four numbers")
-    return text, (int(round(w)), int(round(h))), box
+    return text, (int(round(w)), int(round(h))), box, bleed_of(root, w, h, source)
+
+
+def bleed_of(root, w, h, source):
+    """The scenery a full-screen picture carries beyond the design rectangle on each side, as
+    `data-bleed="BX BY"` on its root says: (BX, BY) in px, (0, 0) without it."""
+    value = root.get("data-bleed")
+    if value is None:
+        return (0, 0)
+    m = re.fullmatch(r"\s*(\d+)[\s,]+(\d+)\s*", value)
+    if not m:
+        raise BuildError(f"{source}: data-bleed must be two whole numbers of px, 'BX BY' (got '{value}')")
+    bx, by = int(m.group(1)), int(m.group(2))
+    if 2 * bx >= w or 2 * by >= h:
+        raise BuildError(f"{source}: data-bleed {bx} {by} leaves nothing of its {w:g} x {h:g} picture")
+    return (bx, by)
+
+
+def with_bleed(entry, size, bleed, scale):
+    """A trim entry of a picture rendered with its bleed, made relative to the design rectangle:
+    the full size is the design size and the stored part starts left of and above it (negative
+    offsets). `size` is the rendered size, `scale` its pixels a design px."""
+    bx, by = bleed[0] * scale, bleed[1] * scale
+    w, h = size
+    return [w - 2 * bx, h - 2 * by, entry[2] - bx, entry[3] - by] + entry[4:]
 
 
 def pressed_svg(text, size, box):
@@ -311,16 +338,31 @@ def trim(png, size, source, work):
     return None if whole else [w, h, left, top]
 
 
-def render(svg_text, size, out, source, work, see_through=False):
-    """Renders one picture; returns its trim entry (see trim)."""
+def render(svg_text, size, out, source, work, see_through=False, bleed=(0, 0), scale=1):
+    """Renders one picture at `scale` pixels a px; returns its trim entry (see trim), relative
+    to the design rectangle when the picture has a bleed."""
+    size = (size[0] * scale, size[1] * scale)
+    entry = render_whole(svg_text, size, out, source, work, see_through, scale)
+    if bleed == (0, 0) or entry == []:
+        return entry
+    # The stored part's size is written out, which tells the engine that it may reach beyond
+    # the picture's box.
+    if entry is None:
+        entry = [size[0], size[1], 0, 0] + list(size)
+    elif len(entry) == 4:
+        entry = entry + list(png_size(out))
+    return with_bleed(entry, size, bleed, scale)
+
+
+def render_whole(svg_text, size, out, source, work, see_through, scale):
     svg = os.path.join(work, "in.svg")
     with open(svg, "w", encoding="utf-8") as f:
         f.write(svg_text)
     png = out if out.endswith(".png") else os.path.join(work, "out.png")
-    run(["rsvg-convert", "--format", "png", "--output", png, svg], source)
+    run(["rsvg-convert", "--format", "png", "--zoom", str(scale), "--output", png, svg], source)
     got = png_size(png)
     if got != size:
-        raise BuildError(f"{source}: rendered at {got}, expected its own size {size}")
+        raise BuildError(f"{source}: rendered at {got}, expected {size} ({scale}x its own size)")
     if out.endswith(".jpg") and see_through:
         # The image loaders go by content, so PNG data under the .jpg name keeps its transparency.
         entry = trim(png, size, source, work)
@@ -370,28 +412,31 @@ def picture_tasks(root, errors):
     tasks = []
     for name, path in sources.items():
         try:
-            text, size, box = prepare_svg(path, palette, shared)
+            text, size, box, bleed = prepare_svg(path, palette, shared)
         except BuildError as e:
             # One broken picture is reported without holding up the others.
             errors.append(str(e))
             continue
         see_through = name.endswith(".jpg") and ET.fromstring(text).get("data-see-through") == "true"
-        tasks.append(Task(name, digest("picture", text), rel(path),
-                          lambda out, work, t=text, s=size, src=rel(path), st=see_through:
-                          render(t, s, out, src, work, st),
-                          picture=True))
+        variants = [(name, text, rel(path), see_through)]
         if name in pressed:
-            ptext = pressed_svg(text, size, box)
-            pname = name[: -len(".png")] + "_p.png"
-            tasks.append(Task(pname, digest("picture", ptext), rel(path) + " (pressed)",
-                              lambda out, work, t=ptext, s=size, src=rel(path): render(t, s, out, src, work),
-                              picture=True))
+            variants.append((name[: -len(".png")] + "_p.png", pressed_svg(text, size, box),
+                             rel(path) + " (pressed)", False))
+        for vname, vtext, vsource, vsee in variants:
+            for scale, prefix in ((1, ""), (2, HIGH_DENSITY + "/")):
+                tasks.append(Task(prefix + vname, digest("picture", scale, vtext), vsource,
+                                  lambda out, work, t=vtext, s=size, src=vsource, st=vsee, b=bleed,
+                                  k=scale: render(t, s, out, src, work, st, b, k),
+                                  picture=True))
     return tasks
 
 
 # ---------------------------------------------------------------- sounds
 
-SOUNDFONT = "/usr/share/sounds/sf2/FluidR3_GM.sf2"  # from fluid-soundfont-gm
+# From musescore-general-soundfont: fuller, cleaner samples than fluid-soundfont-gm's FluidR3
+# (its marimba, flute and strings especially), with the same General MIDI programs.
+SOUNDFONT = "/usr/share/sounds/sf3/MuseScore_General_Full.sf3"
+SOUNDFONT_PACKAGE = "musescore-general-soundfont"
 PEAK_MARGIN = 0.6  # dB kept under the peak limit before coding: the MP3 coder overshoots a little
 SILENT = 33  # below -60 dBFS (16-bit): the ends of a sound that do not count in its loudness
 SHORTEST_BLOCK = 0.4  # one loudness block
@@ -400,7 +445,7 @@ SHORTEST_BLOCK = 0.4  # one loudness block
 def load_mix(folder):
     """mix.txt: each class's loudness target and the files in it; voices.tsv lines are 'voice'."""
     path = os.path.join(folder, "mix.txt")
-    targets, members, peak = {}, {}, None
+    targets, members, peak, peaks = {}, {}, None, {}
     for n, line in enumerate(read_text(path).splitlines(), 1):
         line = line.split("#", 1)[0].split()
         if not line:
@@ -410,7 +455,10 @@ def load_mix(folder):
         except (IndexError, ValueError):
             raise BuildError(f"{rel(path)}:{n}: expected 'class LUFS [files]' or 'peak dBFS'")
         if line[0] == "peak":
-            peak = value
+            if line[2:]:
+                peaks.update((name, value) for name in line[2:])
+            else:
+                peak = value
             continue
         targets[line[0]] = value
         for name in line[2:]:
@@ -420,7 +468,11 @@ def load_mix(folder):
             raise BuildError(f"{rel(path)}: no target for the class '{needed}'")
     if peak is None:
         raise BuildError(f"{rel(path)}: no 'peak' line")
-    return {"targets": targets, "members": members, "peak": peak}
+    return {"targets": targets, "members": members, "peak": peak, "peaks": peaks}
+
+
+def peak_limit(mix, name):
+    return mix["peaks"].get(name, mix["peak"])
 
 
 def mix_target(mix, name, default):
@@ -470,18 +522,27 @@ def measure(path, work, source):
     block = int(SHORTEST_BLOCK * RATE)
     data.extend([0] * max(0, block - len(data)))
     write_pcm(pcm, data)
-    err = run(["ffmpeg", "-nostdin", "-hide_banner", "-nostats", "-i", pcm, "-af", "ebur128",
+    err = run(["ffmpeg", "-nostdin", "-hide_banner", "-nostats", "-i", pcm, "-af", "ebur128=peak=true",
                "-f", "null", "-"], source, stderr=True)
     found = re.findall(r"^\s*I:\s+(-?[0-9.]+) LUFS", err, re.M)
     if not found:
         raise BuildError(f"{source}: ffmpeg's ebur128 reported no integrated loudness")
     import math
 
-    return float(found[-1]), 20 * math.log10(max(peak, 1e-9))
+    true_peak = re.findall(r"^\s*Peak:\s+(-?[0-9.inf]+) dBFS", err, re.M)
+    sample_peak = 20 * math.log10(max(peak, 1e-9))
+    return float(found[-1]), max([sample_peak] + [float(p) for p in true_peak[-1:] if p != "-inf"])
 
 
 def encode_mp3(wav, out, source):
-    run(["lame", "--quiet", "-q", "2", "-b", "128", "--resample", "44.1", "-m", "m", wav, out], source)
+    import wave
+
+    with wave.open(wav, "rb") as w:
+        stereo = w.getnchannels() == 2
+    # The LAME header names the coder's delay and padding, so decoders play the exact samples
+    # and a loop joins without the padding's gap.
+    run(["lame", "--quiet", "-q", "2", "-b", "160" if stereo else "128", "--resample", "44.1",
+         "-m", "j" if stereo else "m", wav, out], source)
 
 
 def finish(wav, out, target, peak_limit, work, source):
@@ -628,6 +689,7 @@ def midi_file(tune, repeat, source):
         if not t.get("drums"):
             events.append((0, 0, bytes([0xC0 | channel, t["program"]])))
             events.append((0, 0, bytes([0xB0 | channel, 7, int(t.get("volume", 100))])))
+            events.append((0, 0, bytes([0xB0 | channel, 10, 64 + int(t.get("pan", 0))])))
         velocity, gate = int(t.get("velocity", 90)), float(t.get("gate", 0.9))
         tick = 0
         for _ in range(repeat):
@@ -651,23 +713,42 @@ def midi_file(tune, repeat, source):
 
 
 def render_tune(tune, repeat, out, work, source):
-    """Plays a tune on the General MIDI soundfont into a mono WAV, the instruments' tails included."""
+    """Plays a tune on the General MIDI soundfont into a WAV, mono unless the tune is 'stereo', the
+    instruments' tails included."""
     mid, raw = os.path.join(work, "tune.mid"), os.path.join(work, "tune.wav")
     with open(mid, "wb") as f:
         f.write(midi_file(tune, repeat, source))
     if not os.path.isfile(SOUNDFONT):
-        raise BuildError(f"{source}: {SOUNDFONT} is missing: install the Debian package fluid-soundfont-gm")
+        raise BuildError(f"{source}: {SOUNDFONT} is missing: install the Debian package {SOUNDFONT_PACKAGE}")
     run(["fluidsynth", "-n", "-i", "-q", "-g", str(tune.get("gain", 0.5)), "-r", str(RATE), "-O", "float",
          "-T", "wav", "-F", raw, SOUNDFONT, mid], source)
-    run(["sox", raw, "-r", str(RATE), "-b", "16", "-c", "1", out, "remix", "-"], source)
+    if tune.get("stereo"):
+        run(["sox", raw, "-r", str(RATE), "-b", "16", "-c", "2", out], source)
+    else:
+        run(["sox", raw, "-r", str(RATE), "-b", "16", "-c", "1", out, "remix", "-"], source)
+
+
+def foley_models():
+    """The sound models (assets/foley), which need numpy: only a sound build loads them."""
+    try:
+        import foley
+    except ImportError as e:
+        raise BuildError(f"the sound models need numpy ({e}): run scripts/setup.sh")
+    return foley
 
 
 def run_recipe(recipe, out, target, peak, work, source):
-    """Makes an effect: a tune played on instruments, or sox argument lists run in order ({out} is
-    their result, any other {name} a scratch file); then its loop, its 'post' steps and its level."""
+    """Makes an effect: a tune played on instruments, a sound model of assets/foley, or sox
+    argument lists run in order ({out} is their result, any other {name} a scratch file); then
+    its loop, its 'post' steps and its level."""
     result = os.path.join(work, "out.wav")
     if "tune" in recipe:
         render_tune(recipe["tune"], 1, result, work, source)
+    if "model" in recipe:
+        try:
+            foley_models().render(recipe["model"], recipe.get("args", {}), result)
+        except (KeyError, TypeError, ValueError) as e:
+            raise BuildError(f"{source}: {e}")
     for step in recipe.get("sox", []):
         run(["sox"] + [re.sub(r"\{(\w+)\}", lambda m: os.path.join(work, m.group(1) + ".wav"), str(a))
                        for a in step], source)
@@ -700,8 +781,10 @@ def effect_tasks(root, mix):
             continue
         source = f"{rel(path)} ({name})"
         _, target = mix_target(mix, name, "effect")
-        tasks.append(Task(name, digest("effect", json.dumps(recipe, sort_keys=True), target, mix["peak"]), source,
-                          lambda out, work, r=recipe, s=source, t=target: run_recipe(r, out, t, mix["peak"], work, s)))
+        models = foley_models().version() if "model" in recipe else ""
+        limit = peak_limit(mix, name)
+        tasks.append(Task(name, digest("effect", json.dumps(recipe, sort_keys=True), models, target, limit), source,
+                          lambda out, work, r=recipe, s=source, t=target, p=limit: run_recipe(r, out, t, p, work, s)))
     return tasks
 
 
@@ -840,7 +923,6 @@ def build_one(task, out_dir):
     try:
         # Written beside the result first, so a failed or stopped build never leaves half a file.
         partial = os.path.join(work, task.name)
-        # A language's files sit in their own folder (lang/<code>/).
         os.makedirs(os.path.dirname(partial), exist_ok=True)
         os.makedirs(os.path.dirname(os.path.join(out_dir, task.name)), exist_ok=True)
         made = task.make(partial, work)
@@ -929,7 +1011,13 @@ def main():
 
     write_atomically(stamp_path, lambda f: json.dump(stamps, f, indent=0, sort_keys=True))
     write_atomically(trims_path, lambda f: json.dump(trims, f, indent=0, sort_keys=True))
-    write_trim_manifest(os.path.join(out_dir, TRIM_MANIFEST), {n: trims.get(n) for n in names})
+    # Each picture set has its own manifest, in its own pixels, under the same names.
+    high = HIGH_DENSITY + "/"
+    write_trim_manifest(os.path.join(out_dir, TRIM_MANIFEST),
+                        {n: trims.get(n) for n in names if not n.startswith(high)})
+    os.makedirs(os.path.join(out_dir, HIGH_DENSITY), exist_ok=True)
+    write_trim_manifest(os.path.join(out_dir, HIGH_DENSITY, TRIM_MANIFEST),
+                        {n[len(high):]: trims.get(n) for n in names if n.startswith(high)})
     shutil.rmtree(os.path.join(out_dir, ".work"), ignore_errors=True)
 
     print(f"assets: {built} made, {len(tasks) - len(todo)} up to date, {len(errors)} failed ({out_dir})")

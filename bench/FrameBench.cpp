@@ -1,6 +1,6 @@
 #include "action/Actions.h"
-#include "headless/EventLog.h"
-#include "headless/RecordingServices.h"
+#include "events/EventLog.h"
+#include "events/RecordingServices.h"
 #include "runtime/Engine.h"
 #include "scene/Layer.h"
 #include "scene/ParticleDef.h"

@@ -2,8 +2,8 @@
 // graph walk, the SDL renderer backend) beside a plain SDL loop drawing the same textured quads
 // with the same renderer. The goal is Engine <= 1.15 x PlainSdl.
 
-#include "headless/EventLog.h"
-#include "headless/RecordingServices.h"
+#include "events/EventLog.h"
+#include "events/RecordingServices.h"
 #include "runtime/Engine.h"
 #include "scene/Label.h"
 #include "scene/Scene.h"

@@ -7,8 +7,8 @@
 // Goals: cold <= 1.2 x decode_ms, warm under one frame (16.7 ms).
 
 #include "app/SplashScene.h"
-#include "headless/EventLog.h"
-#include "headless/RecordingServices.h"
+#include "events/EventLog.h"
+#include "events/RecordingServices.h"
 #include "menus/home/Home.h"
 #include "runtime/Engine.h"
 #include "scene/Scene.h"

@@ -3,8 +3,8 @@
 
 #include "FuzzFiles.h"
 
-#include "headless/EventLog.h"
-#include "headless/RecordingServices.h"
+#include "events/EventLog.h"
+#include "events/RecordingServices.h"
 #include "runtime/Engine.h"
 #include "scene/ParticleDef.h"
 #include "scene/ParticleSystem.h"

@@ -6,6 +6,7 @@
 #include "runtime/Engine.h"
 #include "services/MemorySettingsStore.h"
 #include "services/SqliteSettingsStore.h"
+#include "services/StoreLock.h"
 #include "services/TextMeasurer.h"
 
 namespace sp {
@@ -13,9 +14,13 @@ namespace sp {
 HeadlessSession::HeadlessSession(std::ostream& out, const HeadlessOptions& options,
                                  std::unique_ptr<TextMeasurer> text, const StartUp& startUp,
                                  const ScreenshooterFactory& screenshooter)
-    : m_events(out, [this] { return m_engine ? m_engine->director().time() : 0.0; }),
+    : m_lock(options.storePath.empty() ? nullptr : std::make_unique<StoreLock>(options.storePath)),
+      m_events(out, [this] { return m_engine ? m_engine->director().time() : 0.0; }),
       m_platform(m_events, options.seed, options.locale), m_audio(m_events),
       m_text(std::move(text)), m_observer(m_events), m_frameLimit(options.frameLimit) {
+    if (m_lock && !m_lock->refusal().empty()) {
+        return;
+    }
     if (options.storePath.empty()) {
         m_rawStore = std::make_unique<MemorySettingsStore>();
     } else {
@@ -40,6 +45,10 @@ HeadlessSession::~HeadlessSession() {
 
 int HeadlessSession::run(std::istream& script, std::ostream& err,
                          std::function<void()> afterLaunch) {
+    if (m_lock && !m_lock->refusal().empty()) {
+        err << "sugarplum: " << m_lock->refusal() << "\n";
+        return 1;
+    }
     ScriptRunner runner({*m_engine, *m_app, m_events, *m_store, m_platform, m_screenshooter.get(),
                          std::move(afterLaunch), m_rawStore.get(), m_frameLimit});
     return runner.run(script, err);

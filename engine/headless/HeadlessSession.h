@@ -1,7 +1,7 @@
 #pragma once
 
-#include "headless/EventLog.h"
-#include "headless/RecordingServices.h"
+#include "events/EventLog.h"
+#include "events/RecordingServices.h"
 #include "services/ImageHeaderLoader.h"
 
 #include <cstdint>
@@ -16,6 +16,7 @@ class Application;
 class Engine;
 class Screenshooter;
 class SettingsStore;
+class StoreLock;
 class TextMeasurer;
 
 struct HeadlessOptions {
@@ -41,11 +42,13 @@ public:
                     const ScreenshooterFactory& screenshooter);
     ~HeadlessSession();
 
-    /// Runs `script`; see ScriptRunner::run. `afterLaunch` runs right after the launch.
+    /// Runs `script`; see ScriptRunner::run. `afterLaunch` runs right after the launch. A store
+    /// that another game holds is not touched: its message goes to `err`, and the status is 1.
     int run(std::istream& script, std::ostream& err, std::function<void()> afterLaunch = {});
     Engine& engine() { return *m_engine; }
 
 private:
+    std::unique_ptr<StoreLock> m_lock;
     EventLog m_events;
     RecordingPlatform m_platform;
     RecordingAudio m_audio;

@@ -1,6 +1,6 @@
 #include "headless/SceneDump.h"
 
-#include "headless/EventLog.h"
+#include "events/EventLog.h"
 #include "scene/Label.h"
 #include "scene/Menu.h"
 #include "scene/ParticleSystem.h"

@@ -1,8 +1,8 @@
 #include "headless/ScriptRunner.h"
 
 #include "base/Utf8.h"
-#include "headless/EventLog.h"
-#include "headless/RecordingServices.h"
+#include "events/EventLog.h"
+#include "events/RecordingServices.h"
 #include "headless/SceneDump.h"
 #include "headless/Screenshooter.h"
 #include "runtime/Application.h"

@@ -3,29 +3,15 @@
 #include "base/Color.h"
 #include "base/Size.h"
 #include "base/Transform.h"
+#include "runtime/StatsOverlay.h"
 #include "scene/Texture.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <string>
 
 namespace sp {
 
 class Label;
 class ParticleSystem;
-
-/// What a frame took, for the statistics overlay.
-struct FrameStats {
-    double framesPerSecond = 0.0;
-    double frameTimeMs = 0.0;
-};
-
-/// The overlay's line, as every renderer shows it.
-inline std::string statsText(const FrameStats& stats) {
-    char line[64];
-    std::snprintf(line, sizeof line, "%.0f fps  %.1f ms", stats.framesPerSecond, stats.frameTimeMs);
-    return line;
-}
 
 /// Draws what the scene graph walk hands it, in design points (1096 x 640, y up); the backend
 /// maps design points to its pixels.

@@ -14,9 +14,14 @@ TexturePtr TextureCache::get(const std::string& name) {
     }
     auto texture = std::make_shared<Texture>();
     texture->name = name;
+    int scale = m_scale;
     std::optional<LoadedImage> image;
-    if (auto path = m_assets.resolve(name)) {
-        image = m_loader.load(*path);
+    if (m_assets.resolve(name)) { // a name outside the directory is refused (and logged) once
+        image = load(name, scale);
+        if (!image && scale != 1) {
+            scale = 1;
+            image = load(name, scale);
+        }
         if (!image) {
             m_log.log(LogPriority::Error, "assets", "missing or unreadable picture: " + name);
         }
@@ -25,7 +30,7 @@ TexturePtr TextureCache::get(const std::string& name) {
         texture->size = image->size;
         texture->storedSize = image->size;
         texture->pixels = std::move(image->pixels);
-        placeTrimmed(*texture);
+        placeTrimmed(*texture, scale);
     } else {
         texture->size = kPlaceholderSize;
         texture->storedSize = kPlaceholderSize;
@@ -35,12 +40,34 @@ TexturePtr TextureCache::get(const std::string& name) {
     return texture;
 }
 
-void TextureCache::placeTrimmed(Texture& texture) {
-    if (!m_manifest) {
-        m_manifest =
-            TrimManifest::read(m_assets.directory() + "/" + TrimManifest::kFileName, m_log);
+std::optional<LoadedImage> TextureCache::load(const std::string& name, int scale) {
+    const std::string inSet = scale == 1 ? name : std::string(kHighDensityFolder) + "/" + name;
+    const std::optional<std::string> path = m_assets.resolve(inSet);
+    return path ? m_loader.load(*path) : std::nullopt;
+}
+
+const TrimManifest& TextureCache::manifest(int scale) {
+    std::optional<TrimManifest>& m = scale == 1 ? m_manifest : m_highDensityManifest;
+    if (!m) {
+        const std::string folder = scale == 1 ? "" : std::string(kHighDensityFolder) + "/";
+        m = TrimManifest::read(m_assets.directory() + "/" + folder + TrimManifest::kFileName,
+                               m_log);
     }
-    const TrimManifest::Entry* trim = m_manifest->find(texture.name);
+    return *m;
+}
+
+void TextureCache::placeTrimmed(Texture& texture, int scale) {
+    // Pixels of the set to design points, once the picture is placed.
+    struct ToPoints {
+        Texture& t;
+        float unit;
+        ~ToPoints() {
+            t.size = {t.size.width * unit, t.size.height * unit};
+            t.storedSize = {t.storedSize.width * unit, t.storedSize.height * unit};
+            t.storedOffset = t.storedOffset * unit;
+        }
+    } toPoints{texture, 1.0f / static_cast<float>(scale)};
+    const TrimManifest::Entry* trim = manifest(scale).find(texture.name);
     if (!trim) {
         return;
     }
@@ -48,8 +75,10 @@ void TextureCache::placeTrimmed(Texture& texture) {
     const Size file = texture.storedSize;
     const Size stored = trim->storedSize.value_or(file);
     const bool stretchable = file == stored || (file.width == 1 && file.height == 1);
-    if (!stretchable || trim->offset.x + stored.width > trim->fullSize.width ||
-        trim->offset.y + stored.height > trim->fullSize.height) {
+    const bool inside =
+        trim->storedSize || (trim->offset.x + stored.width <= trim->fullSize.width &&
+                             trim->offset.y + stored.height <= trim->fullSize.height);
+    if (!stretchable || !inside) {
         // A manifest older than the picture: showing it whole is the safe guess.
         m_log.log(LogPriority::Error, "assets",
                   "picture " + texture.name + " does not fit where " + TrimManifest::kFileName +

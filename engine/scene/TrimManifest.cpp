@@ -22,14 +22,17 @@ TrimManifest TrimManifest::read(const std::string& path, Logger& log) {
         bool ok = !fields.fail();
         const bool stretched = ok && (fields >> storedW);
         if (stretched) {
-            ok = (fields >> storedH) && storedW > 0 && storedH > 0 && left + storedW <= w &&
-                 top + storedH <= h;
+            ok = (fields >> storedH) && storedW > 0 && storedH > 0;
         } else {
             ok = ok && fields.eof(); // nothing after `top`
         }
         fields.clear();
-        ok = ok && !(fields >> extra) && w > 0 && h > 0 && left >= 0 && top >= 0 && left < w &&
-             top < h;
+        // Five values: a part cut out of the picture. With the stored size, the part may also
+        // reach beyond the picture's box: scenery a full-screen background keeps for the margins
+        // of screens of other shapes.
+        const bool inside =
+            stretched ? left + storedW > 0 && top + storedH > 0 : left >= 0 && top >= 0;
+        ok = ok && !(fields >> extra) && w > 0 && h > 0 && inside && left < w && top < h;
         if (!ok) {
             log.log(LogPriority::Error, "assets",
                     std::string(kFileName) + ":" + std::to_string(number) +

@@ -17,10 +17,13 @@ class TrimManifest {
 public:
     struct Entry {
         Size fullSize;
-        /// The stored part's top-left corner, in pixels from the full picture's top-left corner.
+        /// The stored part's top-left corner, in pixels from the full picture's top-left corner;
+        /// negative for a picture that stores scenery beyond its box (a full-screen background
+        /// that fills the margins of screens wider or taller than the design).
         Vec2 offset;
-        /// The part the stored pixels are stretched over, for a part of one colour stored as
-        /// one pixel; otherwise unset (the stored part is the file's own size).
+        /// The part the stored pixels cover: for a part of one colour stored as one pixel, or a
+        /// picture stored with scenery beyond its box (then it may reach outside the box);
+        /// otherwise unset (the stored part is the file's own size, inside the box).
         std::optional<Size> storedSize;
     };
 

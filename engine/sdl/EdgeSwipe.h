@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sdl/InputEvent.h"
+#include "platform/InputEvent.h"
 
 #include <vector>
 

@@ -1,6 +1,7 @@
 #include "sdl/FontCache.h"
 
 #include "base/Log.h"
+#include "runtime/TextCache.h"
 
 #include <SDL_ttf.h>
 
@@ -28,7 +29,7 @@ FontCache::~FontCache() {
 }
 
 int FontCache::pixelSize(float size) {
-    return std::max(1, static_cast<int>(std::lround(size)));
+    return fontPixelSize(size);
 }
 
 TTF_Font* FontCache::get(const std::string& path, float size) {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "base/Vec2.h"
+#include "platform/InputEvent.h"
 #include "sdl/GateLook.h"
-#include "sdl/InputEvent.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,8 @@
 #include "sdl/SdlRenderer.h"
 
 #include "base/Log.h"
+#include "runtime/BuiltInPictures.h"
+#include "runtime/ParticleLook.h"
 #include "scene/Label.h"
 #include "scene/ParticleSystem.h"
 #include "sdl/SdlImageLoader.h"
@@ -17,15 +19,6 @@
 namespace sp::sdl {
 
 namespace {
-
-// Rendered texts not drawn for this many frames are dropped: a clock or a score changes its
-// text every second, and each text is rendered once, not every frame.
-constexpr std::uint64_t kTextKeepFrames = 120;
-constexpr float kStatsFontSize = 14;
-
-std::uint8_t channel(float unit) {
-    return static_cast<std::uint8_t>(std::clamp(unit, 0.0f, 1.0f) * 255.0f + 0.5f);
-}
 
 SDL_Texture* makeTexture(SDL_Renderer* renderer, int w, int h, const std::uint32_t* argb,
                          SDL_ScaleMode scale) {
@@ -53,22 +46,22 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const AssetResolver& assets, Lo
     SDL_GetRendererInfo(renderer, &info);
     m_smooth = options.smooth.value_or((info.flags & SDL_RENDERER_SOFTWARE) == 0);
 
-    // A checker of two magentas that no real picture looks like; drawn unsmoothed.
-    std::uint32_t checker[16];
-    for (int i = 0; i < 16; ++i) {
-        checker[i] = ((i / 4 + i % 4) % 2 == 0) ? 0xffff00ffu : 0xff800080u;
+    std::uint32_t checker[builtin::kCheckerSide * builtin::kCheckerSide];
+    for (int y = 0; y < builtin::kCheckerSide; ++y) {
+        for (int x = 0; x < builtin::kCheckerSide; ++x) {
+            const builtin::Rgb c = builtin::checkerTexel(x, y);
+            checker[y * builtin::kCheckerSide + x] =
+                0xff000000u | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
+        }
     }
-    m_placeholder = makeTexture(renderer, 4, 4, checker, SDL_ScaleModeNearest);
+    m_placeholder = makeTexture(renderer, builtin::kCheckerSide, builtin::kCheckerSide, checker,
+                                SDL_ScaleModeNearest);
 
-    // A round dot with a soft rim, for particles without a picture.
-    constexpr int kDot = 16;
+    constexpr int kDot = builtin::kDotSide;
     std::uint32_t dot[kDot * kDot];
     for (int y = 0; y < kDot; ++y) {
         for (int x = 0; x < kDot; ++x) {
-            const float dx = x + 0.5f - kDot / 2.0f, dy = y + 0.5f - kDot / 2.0f;
-            const float edge = kDot / 2.0f - std::sqrt(dx * dx + dy * dy);
-            const std::uint32_t a = channel(std::clamp(edge, 0.0f, 1.0f));
-            dot[y * kDot + x] = (a << 24) | 0x00ffffffu;
+            dot[y * kDot + x] = (std::uint32_t{builtin::dotAlpha(x, y)} << 24) | 0x00ffffffu;
         }
     }
     m_dot = makeTexture(renderer, kDot, kDot, dot,
@@ -81,9 +74,7 @@ SdlRenderer::~SdlRenderer() {
             SDL_DestroyTexture(p.texture);
         }
     }
-    for (auto& [key, t] : m_texts) {
-        SDL_DestroyTexture(t.texture);
-    }
+    m_texts.clear(SDL_DestroyTexture);
     if (m_placeholder) {
         SDL_DestroyTexture(m_placeholder);
     }
@@ -232,7 +223,7 @@ void SdlRenderer::chooseSampling(SDL_Texture* texture, const Quad& q) {
 // --- frame ------------------------------------------------------------------------------
 
 void SdlRenderer::beginFrame() {
-    ++m_frame;
+    m_texts.beginFrame();
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(m_renderer, &w, &h);
     m_outputWidth = w;
@@ -287,38 +278,27 @@ bool SdlRenderer::fillUpright(const Quad& q, SDL_Color colour, Color tint, std::
 
 const SdlRenderer::Text* SdlRenderer::text(const std::string& fontPath, float size,
                                            const std::string& value) {
-    std::string key = fontPath;
-    key += '\x1f';
-    key += std::to_string(FontCache::pixelSize(size));
-    key += '\x1f';
-    key += value;
-    if (auto it = m_texts.find(key); it != m_texts.end()) {
-        it->second.lastFrame = m_frame;
-        return &it->second;
-    }
-    TTF_Font* font = m_fonts.get(fontPath, size);
-    if (!font) {
-        // The label's own font is unreadable (reported once): the shipped system font stands in.
-        font = m_fonts.get(m_fallbackFont, size);
-    }
-    if (!font) {
-        return nullptr;
-    }
-    // Rendered white once; the label's colour tints it when drawn.
-    SDL_Surface* surface = TTF_RenderUTF8_Blended(font, value.c_str(), {255, 255, 255, 255});
-    if (!surface) {
-        return nullptr;
-    }
-    Text t;
-    t.width = surface->w;
-    t.height = surface->h;
-    t.lastFrame = m_frame;
-    t.texture = SDL_CreateTextureFromSurface(m_renderer, surface);
-    SDL_FreeSurface(surface);
-    if (!t.texture) {
-        return nullptr;
-    }
-    return &m_texts.emplace(std::move(key), t).first->second;
+    return m_texts.get(fontPath, size, value, [&](int, Text& made) {
+        TTF_Font* font = m_fonts.get(fontPath, size);
+        if (!font) {
+            // The label's own font is unreadable (reported once): the shipped system font stands
+            // in.
+            font = m_fonts.get(m_fallbackFont, size);
+        }
+        if (!font) {
+            return false;
+        }
+        // Rendered white once; the label's colour tints it when drawn.
+        SDL_Surface* surface = TTF_RenderUTF8_Blended(font, value.c_str(), {255, 255, 255, 255});
+        if (!surface) {
+            return false;
+        }
+        made.width = static_cast<float>(surface->w);
+        made.height = static_cast<float>(surface->h);
+        made.texture = SDL_CreateTextureFromSurface(m_renderer, surface);
+        SDL_FreeSurface(surface);
+        return made.texture != nullptr;
+    });
 }
 
 void SdlRenderer::drawLabel(const Label& label, const Transform& world) {
@@ -348,20 +328,16 @@ void SdlRenderer::drawParticles(const ParticleSystem& system, const Transform& w
         }
     }
     const Color tint = system.color();
-    const float opacity = system.opacity() / 255.0f;
+    const std::uint8_t opacity = system.opacity();
     m_vertices.clear();
     m_indices.clear();
     for (const ParticleSystem::Particle& particle : system.particles()) {
-        const float t = std::clamp(particle.progress(), 0.0f, 1.0f);
-        auto mix = [t](float from, float to) { return from + (to - from) * t; };
-        const ParticleDef::ColorF &a = particle.startColor, &b = particle.finishColor;
-        const SDL_Color c{
-            channel(mix(a.r, b.r) * tint.r / 255.0f), channel(mix(a.g, b.g) * tint.g / 255.0f),
-            channel(mix(a.b, b.b) * tint.b / 255.0f), channel(mix(a.a, b.a) * opacity)};
-        const float size = mix(particle.startSize, particle.finishSize);
-        if (c.a == 0 || size <= 0) {
+        const ParticleLook look = particleLook(particle, tint, opacity);
+        if (look.invisible()) {
             continue;
         }
+        const SDL_Color c{look.r, look.g, look.b, look.a};
+        const float size = look.size;
         // The picture fills a square of `size` around the particle, turned by its rotation.
         const Transform local = world * Transform::translation(particle.position) *
                                 Transform::rotation(particle.rotation) *
@@ -399,39 +375,24 @@ void SdlRenderer::fillScreen(Color color, std::uint8_t alpha) {
 }
 
 void SdlRenderer::drawStats(const FrameStats& stats) {
-    const Text* t = text(m_fallbackFont, kStatsFontSize, statsText(stats));
+    const Text* t = text(m_fallbackFont, StatsOverlay::kFontSize, statsText(stats));
     if (!t) {
         return;
     }
-    // In output pixels, bottom left, over a dark backing so it reads on any scene.
-    const float margin = 4;
-    const SDL_FRect back{0, m_outputHeight - t->height - 2 * margin,
-                         static_cast<float>(t->width) + 2 * margin,
-                         static_cast<float>(t->height) + 2 * margin};
+    const StatsOverlay place = StatsOverlay::place(t->width, t->height, m_outputHeight);
+    const SDL_FRect back{place.backX, place.backY, place.backWidth, place.backHeight};
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 160);
+    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, StatsOverlay::kBackingAlpha);
     SDL_RenderFillRectF(m_renderer, &back);
-    const Quad q{{margin, m_outputHeight - t->height - margin},
-                 {static_cast<float>(t->width), 0},
-                 {0, static_cast<float>(t->height)}};
+    const Quad q{{place.textX, place.textY}, {t->width, 0}, {0, t->height}};
     drawQuad(t->texture, nullptr, q, Color::white(), 255, SDL_BLENDMODE_BLEND);
-}
-
-void SdlRenderer::evictStaleTexts() {
-    std::erase_if(m_texts, [this](auto& entry) {
-        const bool stale = m_frame - entry.second.lastFrame > kTextKeepFrames;
-        if (stale) {
-            SDL_DestroyTexture(entry.second.texture);
-        }
-        return stale;
-    });
 }
 
 void SdlRenderer::endFrame(const FrameStats* stats) {
     if (stats) {
         drawStats(*stats);
     }
-    evictStaleTexts();
+    m_texts.evictStale(SDL_DestroyTexture);
     if (m_present) {
         SDL_RenderPresent(m_renderer);
     } else {

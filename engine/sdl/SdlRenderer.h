@@ -1,6 +1,7 @@
 #pragma once
 
 #include "runtime/Renderer.h"
+#include "runtime/TextCache.h"
 #include "sdl/FontCache.h"
 
 #include <SDL.h>
@@ -75,11 +76,7 @@ private:
         /// A picture of one pixel: drawn upright, it is a filled rectangle of this colour.
         std::optional<SDL_Color> colour;
     };
-    struct Text {
-        SDL_Texture* texture = nullptr;
-        int width = 0, height = 0;
-        std::uint64_t lastFrame = 0;
-    };
+    using Text = TextCache<SDL_Texture*>::Text;
     /// A textured parallelogram in output pixels: the texture's top-left corner and the
     /// directions of its rows and columns.
     struct Quad {
@@ -106,7 +103,6 @@ private:
     bool fillUpright(const Quad& quad, SDL_Color colour, Color tint, std::uint8_t opacity);
     void drawPlaceholder(const Transform& world, Size size, std::uint8_t opacity);
     void drawStats(const FrameStats& stats);
-    void evictStaleTexts();
 
     SDL_Renderer* m_renderer;
     const AssetResolver& m_assets;
@@ -116,9 +112,8 @@ private:
     bool m_smooth = true;
     float m_scaleX = 1, m_scaleY = 1, m_outputHeight = 0;
     int m_outputWidth = 0;
-    std::uint64_t m_frame = 0;
     std::unordered_map<std::string, Picture> m_pictures;
-    std::unordered_map<std::string, Text> m_texts;
+    TextCache<SDL_Texture*> m_texts;
     FontCache m_fonts;
     std::string m_fallbackFont;
     SDL_Texture* m_placeholder = nullptr;

@@ -1,6 +1,6 @@
 // The window build's frame loop: the session's steps paced by the clock.
+#include "platform/FixedStep.h"
 #include "sdl/Backend.h"
-#include "sdl/FixedStep.h"
 #include "sdl/SystemMemory.h"
 #include "sdl/WindowSession.h"
 

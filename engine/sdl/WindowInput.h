@@ -1,8 +1,8 @@
 #pragma once
 
 #include "base/Size.h"
+#include "platform/InputEvent.h"
 #include "sdl/EdgeSwipe.h"
-#include "sdl/InputEvent.h"
 
 #include <SDL.h>
 

@@ -1,6 +1,6 @@
 #include "sdl/WindowPlatform.h"
 
-#include "headless/EventLog.h"
+#include "events/EventLog.h"
 
 #include <SDL.h>
 

@@ -1,7 +1,7 @@
 #include "sdl/WindowSession.h"
 
-#include "headless/EventLog.h"
-#include "headless/RecordingServices.h"
+#include "events/EventLog.h"
+#include "events/RecordingServices.h"
 #include "runtime/Application.h"
 #include "runtime/Engine.h"
 #include "scene/Scene.h"
@@ -20,6 +20,7 @@
 #include "sdl/WindowPlatform.h"
 #include "services/AssetResolver.h"
 #include "services/SqliteSettingsStore.h"
+#include "services/StoreLock.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -217,6 +218,7 @@ struct WindowSession::Parts {
     std::unique_ptr<SdlTextMeasurer> text;
     std::unique_ptr<SdlImageLoader> images;
     std::unique_ptr<SdlRenderer> drawer;
+    std::unique_ptr<StoreLock> storeLock;
     std::unique_ptr<SqliteSettingsStore> store;
     std::unique_ptr<SessionEvents> events;
     std::unique_ptr<Engine> engine;
@@ -234,6 +236,13 @@ struct WindowSession::Parts {
 };
 
 std::string WindowSession::Parts::start(const StartUp& startUp) {
+    const std::filesystem::path storePath =
+        options.storePath.empty() ? defaultStorePath() : std::filesystem::path(options.storePath);
+    // Before any window shows: a second game on the store only says so and goes.
+    storeLock = std::make_unique<StoreLock>(storePath);
+    if (!storeLock->refusal().empty()) {
+        return storeLock->refusal();
+    }
     std::string why;
     if (std::string error = handles.open(rendererAsked(options, platform), why); !error.empty()) {
         return error;
@@ -255,9 +264,7 @@ std::string WindowSession::Parts::start(const StartUp& startUp) {
         handles.renderer, *assets, platform,
         SdlRendererOptions{
             .designSize = {kWindowWidth, kWindowHeight}, .present = false, .smooth = {}});
-    store = std::make_unique<SqliteSettingsStore>(
-        options.storePath.empty() ? defaultStorePath() : std::filesystem::path(options.storePath),
-        platform);
+    store = std::make_unique<SqliteSettingsStore>(storePath, platform);
     AudioEngine* gameAudio = audio.get();
     SettingsStore* gameStore = store.get();
     if (options.events) {

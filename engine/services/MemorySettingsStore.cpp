@@ -16,4 +16,11 @@ bool MemorySettingsStore::getBool(const std::string& key, bool defaultValue) {
     return readStored(m_values, key, defaultValue);
 }
 
+bool MemorySettingsStore::commit(const SettingsBatch& batch) {
+    for (const StoredValue& entry : batch.values()) {
+        m_values.insert_or_assign(entry.key, entry.value);
+    }
+    return true;
+}
+
 } // namespace sp

@@ -15,18 +15,7 @@ public:
     int getInt(const std::string& key, int defaultValue = 0) override;
     float getFloat(const std::string& key, float defaultValue = 0.0f) override;
     bool getBool(const std::string& key, bool defaultValue = false) override;
-    bool setInt(const std::string& key, int value) override {
-        m_values[key] = value;
-        return true;
-    }
-    bool setFloat(const std::string& key, float value) override {
-        m_values[key] = value;
-        return true;
-    }
-    bool setBool(const std::string& key, bool value) override {
-        m_values[key] = value;
-        return true;
-    }
+    bool commit(const SettingsBatch& batch) override;
 
 private:
     std::map<std::string, std::variant<int, float, bool>> m_values;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/SettingsBatch.h"
+
 #include <string>
 
 namespace sp {
@@ -15,11 +17,20 @@ public:
     virtual float getFloat(const std::string& key, float defaultValue = 0.0f) = 0;
     virtual bool getBool(const std::string& key, bool defaultValue = false) = 0;
 
-    /// True once the value is durable. False when it could not be saved now: it is kept, read
-    /// back, and saved again with a later write.
-    virtual bool setInt(const std::string& key, int value) = 0;
-    virtual bool setFloat(const std::string& key, float value) = 0;
-    virtual bool setBool(const std::string& key, bool value) = 0;
+    /// Writes every value of `batch` as one: whenever the game is stopped, the store holds all
+    /// of them or none. True once all are durable. False when they could not be saved now: they
+    /// are kept, read back, and saved again, still together, with a later write.
+    virtual bool commit(const SettingsBatch& batch) = 0;
+
+    bool setInt(const std::string& key, int value) {
+        return commit(SettingsBatch().setInt(key, value));
+    }
+    bool setFloat(const std::string& key, float value) {
+        return commit(SettingsBatch().setFloat(key, value));
+    }
+    bool setBool(const std::string& key, bool value) {
+        return commit(SettingsBatch().setBool(key, value));
+    }
 };
 
 } // namespace sp

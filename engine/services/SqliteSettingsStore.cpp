@@ -34,17 +34,6 @@ const char* typeName(std::size_t index) {
     return kNames[index];
 }
 
-bool sameValue(const std::variant<int, float, bool>& a, const std::variant<int, float, bool>& b) {
-    if (a.index() != b.index()) {
-        return false;
-    }
-    // Bitwise for floats: NaN equals itself and -0.0 differs from 0.0, as on disk.
-    if (const float* f = std::get_if<float>(&a)) {
-        return std::bit_cast<std::uint32_t>(*f) == std::bit_cast<std::uint32_t>(std::get<float>(b));
-    }
-    return a == b;
-}
-
 std::optional<std::variant<int, float, bool>> decode(sqlite3_stmt* row) {
     const auto* typeText = reinterpret_cast<const char*>(sqlite3_column_text(row, 1));
     const std::string type = typeText ? typeText : "";
@@ -82,12 +71,6 @@ std::string quoted(const std::filesystem::path& path) {
     return "\"" + path.string() + "\"";
 }
 
-/// A key as a message names it: quoted, and cut short if long.
-std::string quotedKey(std::string_view key) {
-    constexpr std::size_t kShown = 40;
-    return "\"" + std::string(key.substr(0, kShown)) + (key.size() > kShown ? "...\"" : "\"");
-}
-
 /// The first few of `items`, comma-separated, with a count of the rest.
 std::string listOf(const std::vector<std::string>& items) {
     constexpr std::size_t kListed = 5;
@@ -122,7 +105,7 @@ std::string describeRow(sqlite3_stmt* row) {
     const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
     const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(row, 1));
     const std::string_view typeText = type ? type : "null";
-    return (key ? quotedKey({key, static_cast<std::size_t>(sqlite3_column_bytes(row, 0))})
+    return (key ? quotedStoreKey({key, static_cast<std::size_t>(sqlite3_column_bytes(row, 0))})
                 : std::string("a null key")) +
            " (" + std::string(typeText.substr(0, 10)) + " holding " +
            storageName(sqlite3_column_type(row, 2)) + ")";
@@ -131,12 +114,12 @@ std::string describeRow(sqlite3_stmt* row) {
 } // namespace
 
 SqliteSettingsStore::SqliteSettingsStore(std::filesystem::path path, Logger& logger)
-    : m_path(std::move(path)), m_logger(logger) {
+    : CachedSettingsStore(logger), m_path(std::move(path)) {
     open();
 }
 
 SqliteSettingsStore::~SqliteSettingsStore() {
-    if (m_db && !m_unsaved.empty()) {
+    if (m_db && hasUnsaved()) {
         // The game is ending, no frame waits: give another holder of the lock time to let go.
         sqlite3_busy_timeout(m_db, kStartBusyTimeoutMs);
         saveUnsaved();
@@ -188,9 +171,7 @@ void SqliteSettingsStore::open() {
         return;
     }
     // The readable values of the file set aside go into the new one.
-    for (const auto& [key, value] : m_values) {
-        m_unsaved.insert(key);
-    }
+    markAllUnsaved();
     saveUnsaved();
 }
 
@@ -355,7 +336,7 @@ SqliteSettingsStore::OpenResult SqliteSettingsStore::loadValues(std::string& pro
         if (!key || !value) {
             badRows.push_back(describeRow(stmt));
         } else {
-            m_values.insert_or_assign(std::string(key, sqlite3_column_bytes(stmt, 0)), *value);
+            holdSaved(std::string(key, sqlite3_column_bytes(stmt, 0)), *value);
         }
     }
     if (result == OpenResult::Ok && rc != SQLITE_DONE) {
@@ -364,7 +345,7 @@ SqliteSettingsStore::OpenResult SqliteSettingsStore::loadValues(std::string& pro
     }
     sqlite3_finalize(stmt);
     if (result != OpenResult::Ok) {
-        m_values.clear();
+        forgetAll();
         badRows.clear();
     }
     return result;
@@ -413,67 +394,25 @@ long long SqliteSettingsStore::writtenRows() const {
     return m_db ? sqlite3_total_changes64(m_db) : 0;
 }
 
-int SqliteSettingsStore::getInt(const std::string& key, int defaultValue) {
-    return readStored(m_values, key, defaultValue);
+std::string SqliteSettingsStore::storeName() const {
+    return "the store " + quoted(m_path);
 }
 
-float SqliteSettingsStore::getFloat(const std::string& key, float defaultValue) {
-    return readStored(m_values, key, defaultValue);
-}
-
-bool SqliteSettingsStore::getBool(const std::string& key, bool defaultValue) {
-    return readStored(m_values, key, defaultValue);
-}
-
-bool SqliteSettingsStore::write(const std::string& key, Value value) {
-    const auto [it, inserted] = m_values.try_emplace(key, value);
-    if (!inserted) {
-        if (sameValue(it->second, value) && !m_unsaved.contains(key)) {
-            // Already on disk; a good moment to retry what is not.
-            if (!m_unsaved.empty()) {
-                saveUnsaved();
-            }
-            return m_db != nullptr;
-        }
-        it->second = value;
-    }
-    if (!m_db) {
-        return false;
-    }
-    m_unsaved.insert(key);
-    return saveUnsaved();
-}
-
-bool SqliteSettingsStore::saveUnsaved() {
-    if (!m_db) {
-        return false;
-    }
+bool SqliteSettingsStore::saveAll(const std::vector<StoredValue>& values, std::string& problem) {
     // One transaction: one wait for the lock at most, one sync, and all or nothing.
     int rc = sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    for (auto it = m_unsaved.begin(); rc == SQLITE_OK && it != m_unsaved.end(); ++it) {
-        rc = bindAndStep(*it, m_values.at(*it));
+    for (auto it = values.begin(); rc == SQLITE_OK && it != values.end(); ++it) {
+        rc = bindAndStep(it->key, it->value);
     }
     if (rc == SQLITE_OK) {
         rc = sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
     }
     if (rc == SQLITE_OK) {
-        m_unsaved.clear();
-        if (m_failing) {
-            m_failing = false;
-            m_logger.log(LogPriority::Info, kTag,
-                         "writes to the store " + quoted(m_path) + " succeed again");
-        }
         return true;
     }
-    const std::string message = sqlite3_errmsg(m_db);
+    problem = sqlite3_errmsg(m_db);
     if (!sqlite3_get_autocommit(m_db)) {
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-    }
-    if (!m_failing) {
-        m_failing = true;
-        logError("cannot write to the store " + quoted(m_path) + ": " + message + "; " +
-                 listOf({m_unsaved.begin(), m_unsaved.end()}) +
-                 " kept in memory and written again with the next write");
     }
     return false;
 }
@@ -495,18 +434,7 @@ int SqliteSettingsStore::bindAndStep(const std::string& key, const Value& value)
 }
 
 void SqliteSettingsStore::logError(const std::string& text) {
-    m_logger.log(LogPriority::Error, kTag, text);
-}
-
-std::vector<StoredValue> SqliteSettingsStore::contents() const {
-    std::vector<StoredValue> all;
-    all.reserve(m_values.size());
-    for (const auto& [key, value] : m_values) {
-        all.push_back({key, value});
-    }
-    std::sort(all.begin(), all.end(),
-              [](const StoredValue& a, const StoredValue& b) { return a.key < b.key; });
-    return all;
+    logger().log(LogPriority::Error, kTag, text);
 }
 
 } // namespace sp

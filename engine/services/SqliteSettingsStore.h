@@ -1,14 +1,10 @@
 #pragma once
 
 #include "base/Log.h"
-#include "services/SettingsStore.h"
-#include "services/StoredValue.h"
+#include "services/CachedSettingsStore.h"
 
 #include <filesystem>
-#include <set>
 #include <string>
-#include <unordered_map>
-#include <variant>
 #include <vector>
 
 struct sqlite3;
@@ -16,9 +12,10 @@ struct sqlite3_stmt;
 
 namespace sp {
 
-/// The settings store kept in an SQLite file: one table of typed values, every write committed
-/// and synced before the call returns. Reads are served from an in-memory copy of the table, and
-/// writing the value already stored (same type, same value) touches no disk.
+/// The settings store kept in an SQLite file: one table of typed values, every write (of one key
+/// or of a batch) one transaction, committed and synced before the call returns. Reads are served
+/// from an in-memory copy of the table, and writing the value already stored (same type, same
+/// value) touches no disk.
 ///
 /// A write that cannot be made now (a full disk, another process holding the file's lock for
 /// longer than a few milliseconds) returns false; the value is kept in memory, read back, and
@@ -31,7 +28,7 @@ namespace sp {
 /// with some rows this store never writes is set aside the same way, and its other values are
 /// carried into the new file. Where no file can be used at all, the values live in memory only,
 /// so play goes on. Messages go to the logger with tag "store".
-class SqliteSettingsStore final : public SettingsStore {
+class SqliteSettingsStore final : public CachedSettingsStore {
 public:
     /// Opens or creates the store at `path`, creating its directory if missing. `logger` must
     /// outlive the store.
@@ -40,17 +37,6 @@ public:
     SqliteSettingsStore(const SqliteSettingsStore&) = delete;
     SqliteSettingsStore& operator=(const SqliteSettingsStore&) = delete;
 
-    int getInt(const std::string& key, int defaultValue = 0) override;
-    float getFloat(const std::string& key, float defaultValue = 0.0f) override;
-    bool getBool(const std::string& key, bool defaultValue = false) override;
-
-    bool setInt(const std::string& key, int value) override { return write(key, value); }
-    bool setFloat(const std::string& key, float value) override { return write(key, value); }
-    bool setBool(const std::string& key, bool value) override { return write(key, value); }
-
-    /// Every value held now, by key in byte order.
-    std::vector<StoredValue> contents() const;
-
     /// False when no file could be used and the values live in memory only.
     bool isPersistent() const { return m_db != nullptr; }
     /// Rows written to the file since the store was opened, as SQLite counts them; a write of the
@@ -58,7 +44,6 @@ public:
     long long writtenRows() const;
 
 private:
-    using Value = std::variant<int, float, bool>;
     enum class OpenResult { Ok, Unreadable, Failed };
 
     void open();
@@ -70,23 +55,16 @@ private:
     bool moveAside(std::filesystem::path& aside, std::error_code& error);
     void closeDb();
 
-    bool write(const std::string& key, Value value);
-    /// Writes every unsaved value in one transaction; false when it failed.
-    bool saveUnsaved();
+    bool saveAll(const std::vector<StoredValue>& values, std::string& problem) override;
+    bool canSave() const override { return m_db != nullptr; }
+    std::string storeName() const override;
     /// Upserts one value; an SQLite result code.
     int bindAndStep(const std::string& key, const Value& value);
     void logError(const std::string& text);
 
     std::filesystem::path m_path;
-    Logger& m_logger;
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_upsert = nullptr;
-    std::unordered_map<std::string, Value> m_values;
-    /// Keys whose current value failed to reach the file; they are written again with the next
-    /// write, even one of an unchanged value.
-    std::set<std::string> m_unsaved;
-    /// Set while writes fail, so a full disk is reported once rather than at every write.
-    bool m_failing = false;
 };
 
 } // namespace sp

@@ -65,9 +65,8 @@ EM_JS(char*, spw_load_store, (), {
     stringToUTF8(text, out, bytes);
     return out;
 });
-EM_JS(int, spw_store_value, (const char* key, const char* type, const char* value), {
-    return SugarplumWeb.storeValue(UTF8ToString(key), UTF8ToString(type), UTF8ToString(value))
-        ? 1 : 0;
+EM_JS(int, spw_store_values, (const char* records), {
+    return SugarplumWeb.storeWrite(UTF8ToString(records)) ? 1 : 0;
 });
 EM_JS(void, spw_open_link, (const char* url), { SugarplumWeb.openLink(UTF8ToString(url)); });
 EM_JS(void, spw_console, (int level, const char* line), {
@@ -206,8 +205,12 @@ std::vector<StoredValue> loadStore() {
     return values;
 }
 
-bool storeValue(const std::string& key, const std::string& type, const std::string& value) {
-    return spw_store_value(key.c_str(), type.c_str(), value.c_str()) != 0;
+bool storeValues(const std::vector<StoredValue>& values) {
+    std::string records;
+    for (const StoredValue& v : values) {
+        records += (records.empty() ? "" : "\x1e") + v.key + '\x1f' + v.type + '\x1f' + v.value;
+    }
+    return spw_store_values(records.c_str()) != 0;
 }
 
 void openLink(const std::string& url) {

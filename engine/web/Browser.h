@@ -41,8 +41,9 @@ void playMusic(const std::string& file, bool loop);
 void stopMusic();
 
 std::vector<StoredValue> loadStore();
-/// True once the browser holds the value.
-bool storeValue(const std::string& key, const std::string& type, const std::string& value);
+/// Hands `values` to the browser as one write that lands whole or not at all; false when the
+/// browser refused it.
+bool storeValues(const std::vector<StoredValue>& values);
 
 void openLink(const std::string& url);
 /// navigator.language ("pt-BR"); empty when the browser says none.

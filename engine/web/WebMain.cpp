@@ -1,11 +1,11 @@
 // The web build: the same engine and game on the page's canvas, driven by animation frames.
 #include "web/WebMain.h"
 
+#include "platform/FixedStep.h"
+#include "platform/InputEvent.h"
 #include "runtime/Application.h"
 #include "runtime/Engine.h"
 #include "scene/Scene.h"
-#include "sdl/FixedStep.h"
-#include "sdl/InputEvent.h"
 #include "services/AssetResolver.h"
 #include "web/WebRenderer.h"
 #include "web/WebServices.h"
@@ -56,8 +56,8 @@ struct WebGame {
     WebSettingsStore store{platform};
     Engine engine{{audio, store, platform, images, text}, kAssetsDir};
     std::unique_ptr<Application> app;
-    sdl::FixedStep step{1.0 / 60.0};
-    std::vector<sdl::InputEvent> queue;
+    FixedStep step{1.0 / 60.0};
+    std::vector<InputEvent> queue;
     double last = 0;
     bool ended = false;
 
@@ -70,7 +70,7 @@ struct WebGame {
 
     /// Runs one frame: the input gathered since the last, then the game's tick.
     void runFrame() {
-        for (const sdl::InputEvent& event : queue) {
+        for (const InputEvent& event : queue) {
             deliver(event, engine, *app);
             if (platform.exitStatus()) {
                 break;
@@ -155,18 +155,18 @@ EMSCRIPTEN_KEEPALIVE void sp_web_ready(unsigned seed, int manualFrames) {
     }
 }
 
-/// One piece of input from the page (kinds as sdl::InputEvent::Kind); delivered before the
+/// One piece of input from the page (kinds as InputEvent::Kind); delivered before the
 /// next frame.
 EMSCRIPTEN_KEEPALIVE void sp_web_input(int kind, float x, float y, const char* key) {
-    if (!g_game || kind < 0 || kind > static_cast<int>(sp::sdl::InputEvent::Kind::Foreground)) {
+    if (!g_game || kind < 0 || kind > static_cast<int>(sp::InputEvent::Kind::Foreground)) {
         return;
     }
-    sp::sdl::InputEvent event;
-    event.kind = static_cast<sp::sdl::InputEvent::Kind>(kind);
+    sp::InputEvent event;
+    event.kind = static_cast<sp::InputEvent::Kind>(kind);
     // Rounded as the window rounds them, so both see the very same points.
     event.point = {std::round(x * 100.0f) / 100.0f, std::round(y * 100.0f) / 100.0f};
     event.key = key ? key : "";
-    using Kind = sp::sdl::InputEvent::Kind;
+    using Kind = sp::InputEvent::Kind;
     if (event.kind == Kind::Background || event.kind == Kind::Foreground) {
         // A hidden page runs no animation frames: the game hears of it at once. Time spent in
         // the background is not caught up.

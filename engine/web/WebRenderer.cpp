@@ -1,6 +1,8 @@
 #include "web/WebRenderer.h"
 
 #include "base/Log.h"
+#include "runtime/BuiltInPictures.h"
+#include "runtime/ParticleLook.h"
 #include "scene/Label.h"
 #include "scene/ParticleSystem.h"
 #include "services/AssetResolver.h"
@@ -11,41 +13,30 @@
 
 namespace sp::web {
 
-namespace {
-
-// As in the window: a text not drawn for this many frames is dropped.
-constexpr std::uint64_t kTextKeepFrames = 120;
-constexpr float kStatsFontSize = 14;
-
-int pixelSize(float size) {
-    return std::max(1, static_cast<int>(std::lround(size)));
-}
-
-} // namespace
-
 WebRenderer::WebRenderer(const AssetResolver& assets, Logger& log, Size designSize)
     : m_log(log), m_design(designSize) {
     m_fallbackFont = assets.directory() + "/Arial.ttf";
-    // The same checker of two magentas and soft particle dot as the window draws.
-    std::uint8_t checker[16 * 4];
-    for (int i = 0; i < 16; ++i) {
-        const bool light = (i / 4 + i % 4) % 2 == 0;
-        checker[i * 4 + 0] = light ? 255 : 128;
-        checker[i * 4 + 1] = 0;
-        checker[i * 4 + 2] = light ? 255 : 128;
-        checker[i * 4 + 3] = 255;
+    constexpr int kChecker = builtin::kCheckerSide;
+    std::uint8_t checker[kChecker * kChecker * 4];
+    for (int y = 0; y < kChecker; ++y) {
+        for (int x = 0; x < kChecker; ++x) {
+            const builtin::Rgb c = builtin::checkerTexel(x, y);
+            std::uint8_t* p = checker + (y * kChecker + x) * 4;
+            p[0] = c.r;
+            p[1] = c.g;
+            p[2] = c.b;
+            p[3] = 255;
+        }
     }
-    m_placeholder = browser::pixelTexture(4, 4, checker, false);
+    m_placeholder = browser::pixelTexture(kChecker, kChecker, checker, false);
 
-    constexpr int kDot = 16;
+    constexpr int kDot = builtin::kDotSide;
     std::uint8_t dot[kDot * kDot * 4];
     for (int y = 0; y < kDot; ++y) {
         for (int x = 0; x < kDot; ++x) {
-            const float dx = x + 0.5f - kDot / 2.0f, dy = y + 0.5f - kDot / 2.0f;
-            const float edge = std::clamp(kDot / 2.0f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
             std::uint8_t* p = dot + (y * kDot + x) * 4;
             p[0] = p[1] = p[2] = 255;
-            p[3] = static_cast<std::uint8_t>(edge * 255.0f + 0.5f);
+            p[3] = builtin::dotAlpha(x, y);
         }
     }
     m_dot = browser::pixelTexture(kDot, kDot, dot, true);
@@ -59,9 +50,7 @@ WebRenderer::~WebRenderer() {
             browser::releaseTexture(p.id);
         }
     }
-    for (auto& [key, t] : m_texts) {
-        browser::releaseTexture(t.id);
-    }
+    m_texts.clear(browser::releaseTexture);
     for (int id : {m_placeholder, m_dot, m_white}) {
         browser::releaseTexture(id);
     }
@@ -132,7 +121,7 @@ void WebRenderer::flush() {
 }
 
 void WebRenderer::beginFrame() {
-    ++m_frame;
+    m_texts.beginFrame();
     const Size output = browser::beginFrame();
     m_outputHeight = output.height;
     m_scaleX = output.width / m_design.width;
@@ -164,21 +153,11 @@ void WebRenderer::drawTexture(const Texture& texture, const Transform& world, Si
 
 const WebRenderer::Text* WebRenderer::text(const std::string& fontPath, float size,
                                            const std::string& value) {
-    std::string key = fontPath;
-    key += '\x1f';
-    key += std::to_string(pixelSize(size));
-    key += '\x1f';
-    key += value;
-    if (auto it = m_texts.find(key); it != m_texts.end()) {
-        it->second.lastFrame = m_frame;
-        return &it->second;
-    }
-    const browser::TextureInfo made = browser::textTexture(fontPath, pixelSize(size), value);
-    if (made.id == 0) {
-        return nullptr;
-    }
-    Text t{made.id, static_cast<float>(made.width), static_cast<float>(made.height), m_frame};
-    return &m_texts.emplace(std::move(key), t).first->second;
+    return m_texts.get(fontPath, size, value, [&](int pixelSize, Text& made) {
+        const browser::TextureInfo texture = browser::textTexture(fontPath, pixelSize, value);
+        made = {texture.id, static_cast<float>(texture.width), static_cast<float>(texture.height)};
+        return texture.id != 0;
+    });
 }
 
 void WebRenderer::drawLabel(const Label& label, const Transform& world) {
@@ -191,7 +170,7 @@ void WebRenderer::drawLabel(const Label& label, const Transform& world) {
         return;
     }
     const Color c = label.color();
-    addQuad(t->id, false, quadOf(world, label.contentSize()),
+    addQuad(t->texture, false, quadOf(world, label.contentSize()),
             {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, label.opacity() / 255.0f});
 }
 
@@ -206,20 +185,15 @@ void WebRenderer::drawParticles(const ParticleSystem& system, const Transform& w
         }
     }
     const Color tint = system.color();
-    const float opacity = system.opacity() / 255.0f;
+    const std::uint8_t opacity = system.opacity();
     const bool additive = system.definition().additive;
     for (const ParticleSystem::Particle& particle : system.particles()) {
-        const float t = std::clamp(particle.progress(), 0.0f, 1.0f);
-        auto mix = [t](float from, float to) { return from + (to - from) * t; };
-        const ParticleDef::ColorF &a = particle.startColor, &b = particle.finishColor;
-        const Rgba c{std::clamp(mix(a.r, b.r), 0.0f, 1.0f) * tint.r / 255.0f,
-                     std::clamp(mix(a.g, b.g), 0.0f, 1.0f) * tint.g / 255.0f,
-                     std::clamp(mix(a.b, b.b), 0.0f, 1.0f) * tint.b / 255.0f,
-                     std::clamp(mix(a.a, b.a) * opacity, 0.0f, 1.0f)};
-        const float size = mix(particle.startSize, particle.finishSize);
-        if (c.a <= 0 || size <= 0) {
+        const ParticleLook look = particleLook(particle, tint, opacity);
+        if (look.invisible()) {
             continue;
         }
+        const Rgba c{look.r / 255.0f, look.g / 255.0f, look.b / 255.0f, look.a / 255.0f};
+        const float size = look.size;
         // The picture fills a square of `size` around the particle, turned by its rotation.
         const Transform local = world * Transform::translation(particle.position) *
                                 Transform::rotation(particle.rotation) *
@@ -239,28 +213,16 @@ void WebRenderer::fillScreen(Color color, std::uint8_t alpha) {
 }
 
 void WebRenderer::drawStats(const FrameStats& stats) {
-    const Text* t = text(m_fallbackFont, kStatsFontSize, statsText(stats));
+    const Text* t = text(m_fallbackFont, StatsOverlay::kFontSize, statsText(stats));
     if (!t) {
         return;
     }
-    // In canvas pixels, bottom left, over a dark backing so it reads on any scene.
-    const float margin = 4;
-    const Vec2 corner{0, m_outputHeight - t->height - 2 * margin};
-    addQuad(m_white, false, {corner, {t->width + 2 * margin, 0}, {0, t->height + 2 * margin}},
-            {0, 0, 0, 0.63f});
-    addQuad(t->id, false,
-            {{margin, m_outputHeight - t->height - margin}, {t->width, 0}, {0, t->height}},
+    const StatsOverlay place = StatsOverlay::place(t->width, t->height, m_outputHeight);
+    addQuad(m_white, false,
+            {{place.backX, place.backY}, {place.backWidth, 0}, {0, place.backHeight}},
+            {0, 0, 0, StatsOverlay::kBackingAlpha / 255.0f});
+    addQuad(t->texture, false, {{place.textX, place.textY}, {t->width, 0}, {0, t->height}},
             {1, 1, 1, 1});
-}
-
-void WebRenderer::evictStaleTexts() {
-    std::erase_if(m_texts, [this](auto& entry) {
-        const bool stale = m_frame - entry.second.lastFrame > kTextKeepFrames;
-        if (stale) {
-            browser::releaseTexture(entry.second.id);
-        }
-        return stale;
-    });
 }
 
 void WebRenderer::endFrame(const FrameStats* stats) {
@@ -268,7 +230,7 @@ void WebRenderer::endFrame(const FrameStats* stats) {
         drawStats(*stats);
     }
     flush();
-    evictStaleTexts();
+    m_texts.evictStale(browser::releaseTexture);
 }
 
 } // namespace sp::web

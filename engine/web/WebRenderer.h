@@ -1,6 +1,7 @@
 #pragma once
 
 #include "runtime/Renderer.h"
+#include "runtime/TextCache.h"
 
 #include <cstdint>
 #include <string>
@@ -42,11 +43,7 @@ private:
         int id = 0;
         bool failed = false;
     };
-    struct Text {
-        int id = 0;
-        float width = 0, height = 0;
-        std::uint64_t lastFrame = 0;
-    };
+    using Text = TextCache<int>::Text;
     /// A parallelogram in output pixels: its top-left corner and the directions of its rows
     /// and columns.
     struct Quad {
@@ -63,14 +60,12 @@ private:
     void flush();
     void drawPlaceholder(const Transform& world, Size size, std::uint8_t opacity);
     void drawStats(const FrameStats& stats);
-    void evictStaleTexts();
 
     Logger& m_log;
     Size m_design;
     float m_scaleX = 1, m_scaleY = 1, m_outputHeight = 0;
-    std::uint64_t m_frame = 0;
     std::unordered_map<std::string, Picture> m_pictures;
-    std::unordered_map<std::string, Text> m_texts;
+    TextCache<int> m_texts;
     std::string m_fallbackFont;
     int m_placeholder = 0, m_dot = 0, m_white = 0;
     int m_batchTexture = 0;

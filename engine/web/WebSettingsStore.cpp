@@ -35,7 +35,7 @@ std::optional<float> parseFloat(const std::string& text) {
 
 } // namespace
 
-WebSettingsStore::WebSettingsStore(Logger& log) : m_log(log) {
+WebSettingsStore::WebSettingsStore(Logger& log) : CachedSettingsStore(log) {
     for (const browser::StoredValue& v : browser::loadStore()) {
         std::optional<Value> value;
         if (v.type == "int") {
@@ -50,66 +50,39 @@ WebSettingsStore::WebSettingsStore(Logger& log) : m_log(log) {
             value = v.value == "1";
         }
         if (value) {
-            m_values[v.key] = *value;
+            holdSaved(v.key, *value);
         } else {
-            m_log.log(LogPriority::Error, "store",
-                      "skipped the unreadable stored value of " + v.key + " (" + v.type + ":" +
-                          v.value.substr(0, 32) + ")");
+            logger().log(LogPriority::Error, "store",
+                         "skipped the unreadable stored value of " + v.key + " (" + v.type + ":" +
+                             v.value.substr(0, 32) + ")");
         }
     }
 }
 
-int WebSettingsStore::getInt(const std::string& key, int defaultValue) {
-    return readStored(m_values, key, defaultValue);
-}
-
-float WebSettingsStore::getFloat(const std::string& key, float defaultValue) {
-    return readStored(m_values, key, defaultValue);
-}
-
-bool WebSettingsStore::getBool(const std::string& key, bool defaultValue) {
-    return readStored(m_values, key, defaultValue);
-}
-
-bool WebSettingsStore::save(const std::string& key, const Value& value) {
-    std::string type, text;
-    if (const int* n = std::get_if<int>(&value)) {
-        type = "int";
-        text = std::to_string(*n);
-    } else if (const float* f = std::get_if<float>(&value)) {
-        char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "%.9g", static_cast<double>(*f));
-        type = "float";
-        text = buffer;
-    } else {
-        type = "bool";
-        text = std::get<bool>(value) ? "1" : "0";
+bool WebSettingsStore::saveAll(const std::vector<StoredValue>& values, std::string& problem) {
+    std::vector<browser::StoredValue> records;
+    records.reserve(values.size());
+    for (const StoredValue& entry : values) {
+        browser::StoredValue& record = records.emplace_back();
+        record.key = entry.key;
+        if (const int* n = std::get_if<int>(&entry.value)) {
+            record.type = "int";
+            record.value = std::to_string(*n);
+        } else if (const float* f = std::get_if<float>(&entry.value)) {
+            char buffer[32];
+            std::snprintf(buffer, sizeof buffer, "%.9g", static_cast<double>(*f));
+            record.type = "float";
+            record.value = buffer;
+        } else {
+            record.type = "bool";
+            record.value = std::get<bool>(entry.value) ? "1" : "0";
+        }
     }
-    return browser::storeValue(key, type, text);
-}
-
-bool WebSettingsStore::write(const std::string& key, Value value) {
-    auto it = m_values.find(key);
-    if (it != m_values.end() && it->second == value && m_unsaved.empty()) {
+    if (browser::storeValues(records)) {
         return true;
     }
-    m_values[key] = value;
-    m_unsaved.insert(key);
-    bool failed = false;
-    for (auto pending = m_unsaved.begin(); pending != m_unsaved.end();) {
-        if (save(*pending, m_values[*pending])) {
-            pending = m_unsaved.erase(pending);
-        } else {
-            failed = true;
-            ++pending;
-        }
-    }
-    if (failed && !m_failing) {
-        m_log.log(LogPriority::Error, "store",
-                  "the browser refused to keep the settings; they are kept until it takes them");
-    }
-    m_failing = failed;
-    return !m_unsaved.contains(key);
+    problem = "the browser refused the write (storage full or switched off)";
+    return false;
 }
 
 } // namespace sp::web

@@ -513,10 +513,14 @@ var SugarplumWeb = (function () {
     return loadStore().map((r) => r.join(kField)).join(kRecord);
   }
 
-  /// True once the browser has the value; false when it refused (storage full or disabled).
-  function storeValue(key, type, value) {
+  /// Records of key, type and value from the C++ side, kept as one write; false when the
+  /// browser refused it (storage full or disabled).
+  function storeWrite(records) {
+    const values = records.split(kRecord).map((r) => r.split(kField));
     try {
-      localStorage.setItem(kStorePrefix + key, type + ':' + value);
+      for (const [key, type, value] of values) {
+        localStorage.setItem(kStorePrefix + key, type + ':' + value);
+      }
       return true;
     } catch (e) {
       return false;
@@ -656,7 +660,7 @@ var SugarplumWeb = (function () {
     resumeAudio,
     loadStore,
     storeRecords,
-    storeValue,
+    storeWrite,
     plistRecords,
     openLink,
     paused,

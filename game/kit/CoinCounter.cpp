@@ -1,14 +1,12 @@
 #include "kit/CoinCounter.h"
 
+#include "kit/CoinArithmetic.h"
 #include "kit/MyClass.h"
 #include "runtime/Engine.h"
 #include "scene/Label.h"
 #include "scene/Sprite.h"
 #include "services/SettingsStore.h"
 #include "shell/SettingsKeys.h"
-
-#include <algorithm>
-#include <limits>
 
 namespace sugarplum {
 
@@ -29,22 +27,22 @@ void CoinCounter::build(sp::Node& layer, const Options& options) {
     m_label->setPosition(options.platePosition + sp::Vec2{25, -2});
 }
 
-void CoinCounter::change(int delta, sp::Vec2 spot) {
-    sp::SettingsStore& store = m_layer->engine().store();
+void CoinCounter::change(int delta, sp::Vec2 spot, const sp::SettingsBatch& alongside) {
     m_coin->setPosition(spot);
-    m_balance += delta;
+    m_balance = addCoins(m_balance, delta);
     MyClass::coins(m_coin, m_label, m_balance);
-    store.setInt(keys::kCoin, m_balance);
-    m_balance = store.getInt(keys::kCoin, 0);
+    save(alongside);
 }
 
-void CoinCounter::add(int amount) {
+void CoinCounter::add(int amount, const sp::SettingsBatch& alongside) {
+    m_balance = addCoins(m_balance, amount);
+    save(alongside);
+}
+
+void CoinCounter::save(const sp::SettingsBatch& alongside) {
     sp::SettingsStore& store = m_layer->engine().store();
-    // A store edited by hand may hold any pending credit: the balance stops at the int range.
-    const long long sum = static_cast<long long>(m_balance) + amount;
-    store.setInt(keys::kCoin,
-                 static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(),
-                                                        std::numeric_limits<int>::max())));
+    // The balance and whatever it paid for or came from land together or not at all.
+    store.commit(sp::SettingsBatch().setInt(keys::kCoin, m_balance).append(alongside));
     m_balance = store.getInt(keys::kCoin, 0);
 }
 

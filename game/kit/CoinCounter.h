@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Vec2.h"
+#include "services/SettingsBatch.h"
 
 #include <string>
 
@@ -30,18 +31,22 @@ public:
     int balance() const { return m_balance; }
     /// The earning step: the coin flies from `spot` to the counter, and the balance grows by 2.
     void earn(sp::Vec2 spot) { change(2, spot); }
-    /// Changes the balance by `delta`: the coin flies from `spot`, the label shows the new
-    /// balance when it arrives, and the balance is written under "coin" and read back at once.
-    void change(int delta, sp::Vec2 spot);
-    /// Adds `amount` to the balance without a flight or a label change: written under "coin"
-    /// and read back at once, also when `amount` is 0.
-    void add(int amount);
+    /// Changes the balance by `delta` (stopping at the int range): the coin flies from `spot`,
+    /// the label shows the new balance when it arrives, and the balance is written under "coin",
+    /// in one write with `alongside`, and read back at once.
+    void change(int delta, sp::Vec2 spot, const sp::SettingsBatch& alongside = {});
+    /// Adds `amount` to the balance (stopping at the int range) without a flight or a label
+    /// change: written under "coin", in one write with `alongside`, and read back at once, also
+    /// when `amount` is 0.
+    void add(int amount, const sp::SettingsBatch& alongside = {});
 
     sp::Sprite* coin() const { return m_coin; }
     sp::Sprite* plate() const { return m_plate; }
     sp::Label* label() const { return m_label; }
 
 private:
+    void save(const sp::SettingsBatch& alongside);
+
     sp::Node* m_layer = nullptr;
     int m_balance = 0;
     sp::Sprite* m_coin = nullptr;

@@ -2,6 +2,7 @@
 
 #include "action/Actions.h"
 #include "menus/home/Home.h"
+#include "scene/Menu.h"
 #include "scene/ParticleSystem.h"
 #include "scene/Sprite.h"
 #include "services/AudioEngine.h"
@@ -9,6 +10,11 @@
 #include "shell/SceneTable.h"
 
 namespace sugarplum {
+
+namespace {
+// Above every panel and dim a scene shows: the back key works there too.
+constexpr int kHomeButtonZ = 10000;
+} // namespace
 
 bool GameLayer::init() {
     const SceneRules& rules = rulesFor(className());
@@ -23,14 +29,35 @@ bool GameLayer::init() {
     listener.onCancelled = [this](const sp::Touch& t) { onTouchCancelled(t); };
     engine().input().addTouchListener(this, std::move(listener));
     setKeyboardEnabled(true);
-    return build();
+    if (!build()) {
+        return false;
+    }
+    if (rules.homeButton) {
+        addHomeButton(*rules.homeButton);
+    }
+    return true;
+}
+
+void GameLayer::addHomeButton(sp::Vec2 place) {
+    auto* menu = addChild(sp::Menu::create(engine()), kHomeButtonZ);
+    m_homeButton = menu->addButton(sp::MenuButton::create(
+        engine(), {"c_btn_home.png", "c_btn_home_p.png", place, [this](sp::MenuButton*) {
+                       onKeyReleased({sp::KeyCode::Back, "back"});
+                   }}));
+}
+
+void GameLayer::setBackKeyGuard(bool guard) {
+    m_backKeyGuard = guard;
+    if (m_homeButton) {
+        m_homeButton->setVisible(!guard);
+    }
 }
 
 void GameLayer::onKeyReleased(const sp::KeyEvent& key) {
     if (key.code != sp::KeyCode::Back || m_backKeyGuard) {
         return;
     }
-    m_backKeyGuard = true;
+    setBackKeyGuard(true);
     const SceneRules& rules = rulesFor(className());
     playEffect("m_click.mp3");
     if (rules.backStopsEffects) {
@@ -38,7 +65,7 @@ void GameLayer::onKeyReleased(const sp::KeyEvent& key) {
     }
     goTo(&Home::createScene, rules.backCleansUp);
     runAction(
-        sp::act::sequence(sp::act::delay(1.0), sp::act::call([this] { m_backKeyGuard = false; })));
+        sp::act::sequence(sp::act::delay(1.0), sp::act::call([this] { setBackKeyGuard(false); })));
 }
 
 void GameLayer::goTo(SceneFactory target, bool cleanUp, double fadeSec) {

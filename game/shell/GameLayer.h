@@ -8,6 +8,7 @@
 #include <string>
 
 namespace sp {
+class MenuButton;
 class ParticleSystem;
 class Sprite;
 } // namespace sp
@@ -58,6 +59,9 @@ protected:
     /// ends where it was last seen, so nothing is left held.
     virtual void onTouchCancelled(const sp::Touch& touch) { onTouchEnded(touch); }
 
+    /// The frame's home button, when the scene has none of its own; null otherwise.
+    sp::MenuButton* homeButton() const { return m_homeButton; }
+
     // The frame members.
     bool m_backKeyGuard = false;
     /// The scene's busy flag: set while an item is held or an animation runs.
@@ -65,6 +69,14 @@ protected:
     std::string m_coinFont = "f_DalelandsUncialCondensed.otf";
     sp::Vec2 m_coinPlatePosition{548, 590};
     std::string m_labelFont = "f_MarkerFelt.ttf";
+
+private:
+    /// A home button at `place`, over everything the scene draws, pressing the back key.
+    void addHomeButton(sp::Vec2 place);
+    /// The home button is shown exactly while a back key would be taken.
+    void setBackKeyGuard(bool guard);
+
+    sp::MenuButton* m_homeButton = nullptr;
 };
 
 } // namespace sugarplum

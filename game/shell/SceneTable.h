@@ -1,6 +1,9 @@
 #pragma once
 
+#include "base/Vec2.h"
 #include "shell/SceneFactory.h"
+
+#include <optional>
 
 #include <span>
 #include <string_view>
@@ -18,7 +21,13 @@ struct SceneRules {
     bool backCleansUp;
     /// The class's static factory.
     SceneFactory createScene;
+    /// Where the frame puts a home button that acts as the back key, for scenes without one
+    /// of their own (a tablet or a desktop has no back key); none: the scene has its own.
+    std::optional<sp::Vec2> homeButton;
 };
+
+/// The mice game's corner home button: where the frame's home button goes when it is free.
+inline constexpr sp::Vec2 kHomeButtonPlace{968, 540};
 
 /// Every class the frame serves (the chooser and the activity scenes), in the order of the table.
 std::span<const SceneRules> sceneTable();

@@ -37,9 +37,11 @@ void Reward_Video::gameTestMethod(sp::Node*, Result value) {
     sp::SettingsStore& store = engine().store();
     if (response == "video_watched") {
         privateMessage(engine(), "showSlot3");
-        store.setBool(keys::kVideoWatched, true);
-        // Written, not added: a second report of the same video credits nothing more.
-        store.setInt(keys::kPendingCoins, kVideoCredit);
+        // Written, not added: a second report of the same video credits nothing more. One
+        // write with the outcome, so a watched video is never lost.
+        store.commit(sp::SettingsBatch()
+                         .setBool(keys::kVideoWatched, true)
+                         .setInt(keys::kPendingCoins, kVideoCredit));
     } else {
         store.setBool(keys::kVideoWatched, false);
     }

@@ -10,11 +10,15 @@
 #include "shell/SettingsKeys.h"
 #include "shop/Reward_Video.h"
 
+#include <cstdint>
+
 namespace sugarplum {
 
 namespace {
 constexpr sp::Vec2 kCentre{548, 320};
 constexpr float kCollectIntervalSec = 0.2f;
+// The dialog dims the game behind it as the store panel's picture does: black at 0.45.
+constexpr std::uint8_t kDialogDimOpacity = 115;
 } // namespace
 
 void Shop::buildPanels(ShopDef def) {
@@ -27,6 +31,11 @@ void Shop::buildDialog() {
     sp::Engine& engine = m_layer.engine();
     m_dialog = m_layer.addSprite("c_coin_bg.png", kCentre, 500);
     m_dialog->setVisible(false);
+    auto* dim = m_dialog->addChild(sp::Sprite::create(engine, "e_overlay_black.png"), -1);
+    // Centred on the dialog's own centre, it covers the screen while the dialog rests there.
+    const sp::Size dialogSize = m_dialog->contentSize();
+    dim->setPosition({dialogSize.width / 2, dialogSize.height / 2});
+    dim->setOpacity(kDialogDimOpacity);
     m_priceLabel = m_dialog->addChild(
         sp::Label::create(engine, {"0", "f_MarkerFelt.ttf", 32, sp::Color::white()}), 1);
     m_priceLabel->setPosition({198, 196});
@@ -51,6 +60,7 @@ void Shop::buildStorePanel() {
             engine, {name + ".png", name + "_p" + ".png", def.position,
                      [this](sp::MenuButton* sender) { playMiniStore(sender); }}));
         button->setVisible(!def.hidden);
+        button->setScale(def.scale);
         m_storePanel->addChild(std::move(menu), 1);
         m_storeButtons.push_back(button);
     }
@@ -118,8 +128,9 @@ void Shop::buyCoin(sp::MenuButton* sender) {
         return;
     }
     sp::SettingsStore& store = m_layer.engine().store();
-    m_coins.change(-bought.price, bought.coinSpot);
-    store.setInt(bought.key, bought.price);
+    // The price and the item are one write: the coins are never gone without the item.
+    m_coins.change(-bought.price, bought.coinSpot,
+                   sp::SettingsBatch().setInt(bought.key, bought.price));
     m_owned[m_selected] = store.getInt(bought.key, 0);
     closePanel(m_dialog);
     if (m_def.onPurchased) {
@@ -159,8 +170,8 @@ void Shop::playMiniStore(sp::MenuButton* sender) {
 void Shop::coinCollect(float) {
     sp::SettingsStore& store = m_layer.engine().store();
     const int pending = store.getInt(keys::kPendingCoins, 0);
-    m_coins.add(pending);
-    store.setInt(keys::kPendingCoins, 0);
+    // Credited and cleared in one write, so a video is paid exactly once.
+    m_coins.add(pending, sp::SettingsBatch().setInt(keys::kPendingCoins, 0));
     if (m_coins.balance() != m_shownBalance) {
         m_shownBalance = m_coins.balance();
         m_coins.label()->setText(std::to_string(m_shownBalance));

@@ -26,13 +26,15 @@ struct ShopItem {
     sp::Vec2 coinSpot;
 };
 
-/// A button of the coin store panel: picture number `number`, at `position` in the panel.
+/// A button of the coin store panel: picture number `number`, at `position` in the panel, drawn
+/// at `scale`.
 struct StoreButton {
     enum class Action { RewardedVideo, Close, None };
     int number;
     sp::Vec2 position;
     Action action;
     bool hidden = false;
+    float scale = 1.0f;
 };
 
 /// What one shop sells and how it looks; everything else is the same in every shop.

@@ -127,10 +127,27 @@ TEST(AssetTest, APictureOfOneColourStoredAsOnePixelIsStretchedOverThePartItsLine
         // The stored size given as the file's own: as a line of five values.
         {"a.png 400 300 100 50 240 180", {240, 180}, true, {400, 300}, {100, 50}, {240, 180}},
         {"a.png 400 300 100 50 240 180 ", {1, 1}, true, {400, 300}, {100, 50}, {240, 180}},
-        // Malformed: a size alone, past the picture, empty, more values, not a number.
+        // With its stored size given, a part may reach beyond the box: the scenery a
+        // background keeps around it for screens of other shapes.
+        {"a.png 400 300 100 50 301 180", {1, 1}, true, {400, 300}, {100, 50}, {301, 180}},
+        {"a.png 1096 640 -92 -91 1280 822",
+         {1280, 822},
+         true,
+         {1096, 640},
+         {-92, -91},
+         {1280, 822}},
+        {"a.png 1096 640 -92 300 1280 431",
+         {1280, 431},
+         true,
+         {1096, 640},
+         {-92, 300},
+         {1280, 431}},
+        // Malformed: a size alone, a part that misses the box, a cut part outside it, empty,
+        // more values, not a number.
         {"a.png 400 300 100 50 240", {1, 1}, false, {}, {}, {}},
-        {"a.png 400 300 100 50 301 180", {1, 1}, false, {}, {}, {}},
-        {"a.png 400 300 100 50 240 251", {1, 1}, false, {}, {}, {}},
+        {"a.png 400 300 -240 50 240 180", {1, 1}, false, {}, {}, {}},
+        {"a.png 400 300 400 50 10 10", {1, 1}, false, {}, {}, {}},
+        {"a.png 400 300 -1 0", {1, 1}, false, {}, {}, {}},
         {"a.png 400 300 100 50 0 180", {1, 1}, false, {}, {}, {}},
         {"a.png 400 300 100 50 -5 180", {1, 1}, false, {}, {}, {}},
         {"a.png 400 300 100 50 240 180 7", {1, 1}, false, {}, {}, {}},
@@ -164,6 +181,50 @@ TEST(AssetTest, APictureOfOneColourStoredAsOnePixelIsStretchedOverThePartItsLine
             EXPECT_EQ(part, (sp::Rect{{c.offset.x, full.height - c.offset.y - c.stored.height},
                                       c.stored}));
         }
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(AssetTest, TheHighDensitySetGivesTheSameSizesAndLayoutInDesignPoints) {
+    std::string dir = (std::filesystem::temp_directory_path() / "sp-trim-XXXXXX").string();
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    std::filesystem::create_directory(dir + "/2x");
+    std::ofstream(dir + "/trim.txt") << "bg.jpg 1096 640 -92 -91 1280 822\n"
+                                        "dot.png 100 80 10 20\n";
+    std::ofstream(dir + "/2x/trim.txt") << "bg.jpg 2192 1280 -184 -182 2560 1644\n"
+                                           "dot.png 200 160 21 40\n"
+                                           "fill.png 200 160 0 0 200 160\n";
+    struct Case {
+        const char* name;
+        int scale;
+        sp::Size full;
+        sp::Vec2 offset;
+        sp::Size stored;
+    };
+    const Case cases[] = {
+        {"bg.jpg", 1, {1096, 640}, {-92, -91}, {1280, 822}},
+        {"bg.jpg", 2, {1096, 640}, {-92, -91}, {1280, 822}},
+        {"dot.png", 1, {100, 80}, {10, 20}, {50, 40}},
+        {"dot.png", 2, {100, 80}, {10.5f, 20}, {50, 40}},
+        {"fill.png", 2, {100, 80}, {0, 0}, {100, 80}},
+        // Not in the 2x set: the 1x picture stands in, at its own size.
+        {"only1x.png", 2, {30, 30}, {0, 0}, {30, 30}},
+        {"plain.png", 2, {60, 40}, {0, 0}, {60, 40}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(c.scale) + "x");
+        TestEngine t(dir);
+        t.images.sizes = {{"bg.jpg", {1280, 822}},    {"2x/bg.jpg", {2560, 1644}},
+                          {"dot.png", {50, 40}},      {"2x/dot.png", {100, 80}},
+                          {"2x/fill.png", {1, 1}},    {"only1x.png", {30, 30}},
+                          {"2x/plain.png", {120, 80}}};
+        t.engine.textures().setPixelScale(c.scale);
+        auto* sprite = t.runLayer()->addChild(sp::Sprite::create(t.engine, c.name));
+        const sp::Texture& tex = *sprite->texture();
+        EXPECT_EQ(sprite->contentSize(), c.full);
+        EXPECT_EQ(tex.storedOffset, c.offset);
+        EXPECT_EQ(tex.storedSize, c.stored);
+        EXPECT_TRUE(t.events("log").empty());
     }
     std::filesystem::remove_all(dir);
 }

@@ -1,7 +1,7 @@
 #include "services/SqliteSettingsStore.h"
 
-#include "headless/EventLog.h"
-#include "headless/RecordingServices.h"
+#include "events/EventLog.h"
+#include "events/RecordingServices.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -412,6 +412,40 @@ TEST_F(SqliteSettingsStoreTest, OnlyDurableWritesAreReported) {
     EXPECT_TRUE(recording.setInt("score", 3));
     EXPECT_EQ(out.str(),
               "{\"t\":0.000,\"ev\":\"store\",\"key\":\"score\",\"type\":\"int\",\"value\":3}\n");
+}
+
+// A batch is one write: refused whole while another process holds the lock, kept together, and
+// saved whole later; its events come once it is durable, one a key in the batch's order.
+TEST_F(SqliteSettingsStoreTest, ABatchLandsWholeAndIsReportedInItsOrder) {
+    auto store = openStore();
+    ASSERT_TRUE(store->setInt("coin", 500));
+    std::ostringstream out;
+    EventLog events(out, [] { return 0.0; });
+    RecordingStore recording(*store, events);
+    const SettingsBatch purchase = SettingsBatch().setInt("coin", 0).setInt("sticker1", 500);
+    {
+        WriteLock lock(m_path);
+        EXPECT_FALSE(recording.commit(purchase));
+        EXPECT_EQ(store->getInt("coin"), 0);
+        EXPECT_EQ(store->getInt("sticker1"), 500);
+        auto other = openStore();
+        EXPECT_EQ(other->getInt("coin"), 500);
+        EXPECT_EQ(other->getInt("sticker1", -1), -1);
+    }
+    EXPECT_EQ(out.str(), "");
+    const long long before = store->writtenRows();
+    EXPECT_TRUE(recording.commit(purchase));
+    EXPECT_EQ(store->writtenRows() - before, 2);
+    EXPECT_EQ(
+        out.str(),
+        "{\"t\":0.000,\"ev\":\"store\",\"key\":\"coin\",\"type\":\"int\",\"value\":0}\n"
+        "{\"t\":0.000,\"ev\":\"store\",\"key\":\"sticker1\",\"type\":\"int\",\"value\":500}\n");
+    auto reopened = openStore();
+    EXPECT_EQ(reopened->getInt("coin"), 0);
+    EXPECT_EQ(reopened->getInt("sticker1"), 500);
+    // The same batch again changes nothing on disk.
+    EXPECT_TRUE(store->commit(purchase));
+    EXPECT_EQ(store->writtenRows() - before, 2);
 }
 
 /// Op n of the writer's sequence: "coin" for even n, one of twenty other keys for odd n.

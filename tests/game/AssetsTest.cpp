@@ -539,6 +539,7 @@ TEST(Assets, EverySoundSitsInItsClassLoudnessBandUnderThePeakLimit) {
     // The mix as the build reads it: class targets, the files of the named classes, the limit.
     std::map<std::string, double> target;
     std::map<std::string, std::string> classOf;
+    std::map<std::string, double> peakOf; // files held to a lower peak limit of their own
     double peakLimit = 0;
     std::ifstream mix(kSounds / "mix.txt");
     for (std::string line; std::getline(mix, line);) {
@@ -546,9 +547,19 @@ TEST(Assets, EverySoundSitsInItsClassLoudnessBandUnderThePeakLimit) {
         if (w.size() < 2) {
             continue;
         }
-        (w[0] == "peak" ? peakLimit : target[w[0]]) = std::stod(w[1]);
+        if (w[0] == "peak" && w.size() == 2) {
+            peakLimit = std::stod(w[1]);
+            continue;
+        }
+        if (w[0] != "peak") {
+            target[w[0]] = std::stod(w[1]);
+        }
         for (std::size_t i = 2; i < w.size(); ++i) {
-            classOf[w[i]] = w[0];
+            if (w[0] == "peak") {
+                peakOf[w[i]] = std::stod(w[1]);
+            } else {
+                classOf[w[i]] = w[0];
+            }
         }
     }
     ASSERT_TRUE(target.count("voice") && target.count("effect") && target.count("music"));
@@ -571,9 +582,14 @@ TEST(Assets, EverySoundSitsInItsClassLoudnessBandUnderThePeakLimit) {
         const Loudness l = measureLoudness(decodeMono(name));
         measured[name] = l;
         EXPECT_NEAR(l.lufs, target[cls], 1.0) << name << " (" << cls << ")";
-        EXPECT_LE(l.peakDb, peakLimit) << name;
+        EXPECT_LE(l.peakDb, peakOf.count(name) ? peakOf[name] : peakLimit) << name;
     }
     ASSERT_GT(measured.size(), 20u);
+    // The back key's click sits with the other accents, well under the words; the completion
+    // fanfare, the biggest moment, as loud as they are.
+    EXPECT_EQ(classOf["m_click.mp3"], "accent");
+    EXPECT_LE(peakOf["m_click.mp3"], -12);
+    EXPECT_NEAR(measured["m_scene_done.mp3"].lufs, target["voice"], 1.0);
     EXPECT_GE(target["voice"] - target["music"], 10);
     EXPECT_LE(target["voice"] - target["music"], 12);
     // Sounds that start together with a voice line (the coin and the sparkle with a praise
@@ -586,6 +602,54 @@ TEST(Assets, EverySoundSitsInItsClassLoudnessBandUnderThePeakLimit) {
                     << accompaniment << " with " << name;
             }
         }
+    }
+}
+
+TEST(Assets, TheMusicRunsOverTwoMinutesInStereoAndJoinsItsStartWithoutAGap) {
+    // Decoded as the window plays it (the music's decoder), so the coder's delay and padding
+    // count if the decoder kept them.
+    SdlLibraries sdl;
+    ASSERT_TRUE(sdl.audioOpen) << Mix_GetError();
+    Mix_Chunk* c = Mix_LoadWAV((kAssets / "m_bg.mp3").string().c_str());
+    ASSERT_NE(c, nullptr) << Mix_GetError();
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&rate, &format, &channels);
+    ASSERT_EQ(channels, 2);
+    const auto* s = reinterpret_cast<const Sint16*>(c->abuf);
+    const std::size_t frames = c->alen / sizeof(Sint16) / 2;
+    std::vector<double> left(frames), right(frames);
+    std::size_t apart = 0;
+    for (std::size_t i = 0; i < frames; ++i) {
+        left[i] = s[2 * i] / 32768.0;
+        right[i] = s[2 * i + 1] / 32768.0;
+        apart += s[2 * i] != s[2 * i + 1];
+    }
+    Mix_FreeChunk(c);
+    EXPECT_GE(frames, 120u * 44100) << "the music repeats after " << frames / 44100.0 << " s";
+    EXPECT_GT(apart, frames / 2) << "the music is mono";
+
+    // Played round, the end runs into the start: no silence there (a gap of padding) and no
+    // step larger than the music makes around it (a click).
+    const auto rms = [](const std::vector<double>& x, std::size_t from, std::size_t n) {
+        double sum = 0;
+        for (std::size_t i = from; i < from + n; ++i) {
+            sum += x[i] * x[i];
+        }
+        return 20 * std::log10(std::sqrt(sum / n) + 1e-12);
+    };
+    const std::size_t edge = 1152; // one MP3 frame: the least padding a coder adds
+    for (const auto* x : {&left, &right}) {
+        EXPECT_GT(rms(*x, 0, edge), -50) << "silence at the start";
+        EXPECT_GT(rms(*x, frames - edge, edge), -50) << "silence at the end";
+        double largest = 0;
+        for (std::size_t i = frames - 4410; i + 1 < frames; ++i) {
+            largest = std::max(largest, std::abs((*x)[i + 1] - (*x)[i]));
+        }
+        for (std::size_t i = 0; i < 4410; ++i) {
+            largest = std::max(largest, std::abs((*x)[i + 1] - (*x)[i]));
+        }
+        EXPECT_LE(std::abs((*x)[0] - (*x)[frames - 1]), largest) << "a click at the join";
     }
 }
 

@@ -2,6 +2,7 @@
 // assets directory, a file that cannot be written, a store another process holds.
 
 #include "game/support/GameRun.h"
+#include "services/StoreLock.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -148,6 +149,35 @@ TEST(BadInput, AWriteToALockedStoreIsNotReportedAsDone) {
     EXPECT_EQ(locked.all("value")[0]["value"].num(), 8);
 
     const auto next = sptest::runGame("get coin int\n", options);
+    EXPECT_EQ(next.all("value")[0]["value"].num(), 3);
+}
+
+// Two games on one store would each write its own copy over the other's: the second, window or
+// headless, says which store is taken and goes, leaving the file as it was.
+TEST(BadInput, ASecondGameOnAHeldStoreIsRefused) {
+    TempDir dir;
+    const fs::path store = dir.path() / "progress.db";
+    sptest::GameRunOptions options;
+    options.storePath = store.string();
+    ASSERT_EQ(sptest::runGame("set coin int 3\n", options).status, 0);
+    {
+        const sp::StoreLock held(store);
+        ASSERT_TRUE(held.refusal().empty());
+        for (const bool headless : {true, false}) {
+            SCOPED_TRACE(headless ? "headless" : "window");
+            std::vector<std::string> args{"--store", store.string()};
+            if (headless) {
+                args.insert(args.end(), {"--headless", "--script", "/dev/null"});
+            }
+            const Exit run = runBinary(args);
+            EXPECT_EQ(run.status, 1);
+            EXPECT_NE(run.errors.find('"' + store.string() + '"'), std::string::npos) << run.errors;
+            EXPECT_NE(run.errors.find("another game"), std::string::npos) << run.errors;
+        }
+        EXPECT_EQ(sptest::runGame("set coin int 9\n", options).status, 1);
+    }
+    const auto next = sptest::runGame("get coin int\n", options);
+    EXPECT_EQ(next.status, 0) << next.errors;
     EXPECT_EQ(next.all("value")[0]["value"].num(), 3);
 }
 

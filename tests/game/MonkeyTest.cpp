@@ -3,7 +3,8 @@
 // replayed exactly by its seed (and the script it wrote).
 //
 // SUGARPLUM_MONKEY_SECONDS sets the game seconds of play over all scenes (default 360),
-// SUGARPLUM_MONKEY_SEED the first seed (default 1).
+// SUGARPLUM_MONKEY_SEED the first seed (default 1). SUGARPLUM_MONKEY_KEEP keeps every run's script
+// and the events it printed, so two builds can be compared run by run.
 
 #include "app/StartUp.h"
 #include "game/support/StoredValueRanges.h"
@@ -339,6 +340,7 @@ struct RunResult {
     double gameSec = 0;
     std::vector<std::string> failures;
     std::string transcript;
+    std::string events;
 };
 
 RunResult runMonkey(const MonkeyStart& start, std::uint32_t seed, double playSec,
@@ -368,6 +370,7 @@ RunResult runMonkey(const MonkeyStart& start, std::uint32_t seed, double playSec
         result.failures = script.failures();
         result.transcript = script.transcript();
     }
+    result.events = out.str();
     if (status != 0) {
         result.failures.push_back("status " + std::to_string(status) + ": " + err.str());
     }
@@ -458,6 +461,8 @@ TEST_P(Monkey, PlaysWithoutFaultAndTheBackKeyLeadsHome) {
         if (std::getenv("SUGARPLUM_MONKEY_KEEP")) {
             std::ofstream(dir / (start.name + "-seed-" + std::to_string(seed) + ".script"))
                 << result.transcript;
+            std::ofstream(dir / (start.name + "-seed-" + std::to_string(seed) + ".events"))
+                << result.events;
         }
         if (!result.failures.empty()) {
             const fs::path script =

@@ -16,6 +16,7 @@
 #include "menus/home/Home.h"
 #include "menus/kitchen/Play2.h"
 #include "scene/Layer.h"
+#include "scene/Menu.h"
 #include "scene/Scene.h"
 #include "scene/Sprite.h"
 #include "shell/GameLayer.h"
@@ -24,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 
 using sptest::Harness;
@@ -89,6 +91,7 @@ public:
     using GameLayer::GameLayer;
     const char* className() const override { return Name; }
     sp::Sprite* mover = nullptr;
+    using GameLayer::homeButton;
 
 protected:
     bool build() override {
@@ -123,8 +126,14 @@ template <const char* Name> void checkBackKey(const BackCase& c) {
     sp::KeyEvent back{sp::KeyCode::Back, "back"};
     h.engine().input().keyReleased({sp::KeyCode::Other, "a"});
     EXPECT_TRUE(h.events().empty()) << "other keys do nothing in " << c.className;
+    const bool hasHomeButton = probe->homeButton() != nullptr;
+    EXPECT_EQ(hasHomeButton,
+              c.className != std::string("Play1") && c.className != std::string("Play9"));
+    EXPECT_TRUE(!hasHomeButton || probe->homeButton()->isVisible());
     probe->onKeyReleased(back);
     probe->onKeyReleased(back); // a second press before the guard clears is ignored
+    // The home button shows only while the back key would be taken.
+    EXPECT_TRUE(!hasHomeButton || !probe->homeButton()->isVisible()) << c.className;
     const auto sounds = h.events("sound");
     ASSERT_EQ(sounds.size(), 1u) << c.className;
     EXPECT_EQ(sounds[0]["file"].str(), "m_click.mp3");
@@ -239,5 +248,65 @@ TEST(SceneFrame, AnItemHeldAsTheGameGoesToTheBackgroundIsLetGo) {
         const Json& item = sptest::nodeWithImage(run.dump(), c.picture);
         sptest::expectAt(item, {c.homeX, c.homeY}, "back home");
         EXPECT_EQ(run.lastStored("coin").num(), 2) << "and it can be played again";
+    }
+}
+
+TEST(SceneFrame, TheHomeButtonIsTheBackKeyWhereTheSceneHasNoHomeButtonOfItsOwn) {
+    // A tap on the frame's home button must print what the back key prints, to the frame.
+    struct Case {
+        const char* className;
+        sugarplum::SceneFactory factory;
+        std::optional<sp::Vec2> place;
+    };
+    const Case cases[] = {
+        {"Selection1", &sugarplum::Selection1::createScene, sp::Vec2{968, 540}},
+        {"Play2", &sugarplum::Play2::createScene, sp::Vec2{968, 540}},
+        {"Play3", &sugarplum::Play3::createScene, sp::Vec2{818, 560}},
+        {"Play4", &sugarplum::Play4::createScene, sp::Vec2{818, 560}},
+        {"Play5", &sugarplum::Play5::createScene, sp::Vec2{818, 560}},
+        {"Play6", &sugarplum::Play6::createScene, sp::Vec2{978, 390}},
+        {"Play7", &sugarplum::Play7::createScene, sp::Vec2{968, 540}},
+        {"Play8", &sugarplum::Play8::createScene, sp::Vec2{818, 560}},
+        {"Play1", &sugarplum::Play1::createScene, std::nullopt},
+        {"Play9", &sugarplum::Play9::createScene, std::nullopt},
+    };
+    auto departure = [](const sptest::GameRun& run) {
+        std::vector<std::string> lines;
+        for (const Json& e : run.events) {
+            const std::string ev = e["ev"].str();
+            if (e["t"].num() < 1.5) {
+                continue;
+            }
+            if (ev == "sound" || ev == "stop_effects" || ev == "scene") {
+                std::ostringstream line;
+                line << e["t"].num() << ' ' << ev;
+                for (const char* key : {"file", "class", "op"}) {
+                    line << ' ' << (e.has(key) ? e[key].str() : "-");
+                }
+                lines.push_back(line.str());
+            }
+        }
+        return lines;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.className);
+        const auto start = sptest::runScene(c.factory, "wait 1.5\ndump\n");
+        const auto homes = sptest::nodesWithImage(start.dump(), "c_btn_home.png");
+        if (!c.place) {
+            // The scene's own home buttons only: none at the frame's places.
+            for (const Json& n : homes) {
+                EXPECT_FALSE(n["x"].num() == 818 || n["x"].num() == 978);
+            }
+            continue;
+        }
+        ASSERT_EQ(homes.size(), 1u);
+        EXPECT_EQ(homes[0]["x"].num(), c.place->x);
+        EXPECT_EQ(homes[0]["y"].num(), c.place->y);
+        const std::string tap =
+            "tap " + std::to_string(c.place->x) + " " + std::to_string(c.place->y) + "\n";
+        const auto byKey = sptest::runScene(c.factory, "wait 1.5\nback\nback\nwait 2\n");
+        const auto byButton = sptest::runScene(c.factory, "wait 1.5\n" + tap + tap + "wait 2\n");
+        EXPECT_FALSE(departure(byKey).empty());
+        EXPECT_EQ(departure(byButton), departure(byKey));
     }
 }

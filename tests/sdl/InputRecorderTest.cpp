@@ -1,7 +1,7 @@
 #include "sdl/InputRecorder.h"
 
-#include "headless/EventLog.h"
-#include "headless/RecordingServices.h"
+#include "events/EventLog.h"
+#include "events/RecordingServices.h"
 #include "headless/ScriptRunner.h"
 #include "runtime/Application.h"
 #include "runtime/Engine.h"

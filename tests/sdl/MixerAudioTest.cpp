@@ -1,8 +1,8 @@
 #include "EnvVar.h"
 #include "SdlTestScene.h"
 
-#include "headless/EventLog.h"
-#include "headless/RecordingServices.h"
+#include "events/EventLog.h"
+#include "events/RecordingServices.h"
 #include "runtime/Engine.h"
 #include "scene/Scene.h"
 #include "sdl/BackgroundWorker.h"

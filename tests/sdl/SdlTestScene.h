@@ -4,8 +4,8 @@
 // the screenshooter or the window's way (pictures decoded by the window's loader) and read back
 // as pixels.
 
-#include "headless/EventLog.h"
-#include "headless/RecordingServices.h"
+#include "events/EventLog.h"
+#include "events/RecordingServices.h"
 #include "runtime/Engine.h"
 #include "scene/Scene.h"
 #include "sdl/OffscreenScreenshooter.h"

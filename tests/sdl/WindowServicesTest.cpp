@@ -1,6 +1,5 @@
 #include "EnvVar.h"
 
-#include "sdl/FixedStep.h"
 #include "sdl/UserDataPath.h"
 #include "sdl/WindowPlatform.h"
 
@@ -62,16 +61,6 @@ TEST(UserDataPathTest, StoreLivesInTheUsersDataDirectory) {
         EnvVar xdg("XDG_DATA_HOME", "relative/dir"); // not absolute: ignored
         EXPECT_EQ(defaultStorePath(), "/home/kid/.local/share/sugarplum/settings.sqlite");
     }
-}
-
-TEST(FixedStepTest, RunsWholeFramesAndCatchesUpOnlyAFew) {
-    FixedStep step(0.02, 4);
-    EXPECT_EQ(step.advance(0.01), 0);
-    EXPECT_EQ(step.advance(0.0105), 1);
-    EXPECT_EQ(step.advance(0.0199), 1); // due within a tenth of a step: runs now
-    EXPECT_EQ(step.advance(10.0), 4);   // a long stall: a few frames, the rest dropped
-    EXPECT_EQ(step.advance(0.0), 0);
-    EXPECT_EQ(step.advance(0.02), 1);
 }
 
 } // namespace

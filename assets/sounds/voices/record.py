@@ -34,6 +34,8 @@ from piper import PiperVoice, SynthesisConfig
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOUNDS = os.path.dirname(HERE)
 sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.dirname(SOUNDS))
+import build  # noqa: E402
 import speech  # noqa: E402
 
 RATE = 44100
@@ -121,9 +123,10 @@ def intone(wav, out, lang, praise):
 
 
 def shape(wav, out, name, lang):
+    # The fades are short: a final stop's burst (the k of "Cake!") is part of the word.
     toned = os.path.splitext(wav)[0] + "-toned.wav"
     intone(wav, toned, lang, is_praise(name, lang))
-    steps = lang["sox"] + ["fade", "t", "0.03", "-0", "0.04", "pad", "0.02", "0.06", "gain", "-n", "-1"]
+    steps = lang["sox"] + ["fade", "t", "0.02", "-0", "0.012", "pad", "0.02", "0.06", "gain", "-n", "-1"]
     sox(toned, "-r", str(RATE), "-b", "16", "-c", "1", out, *steps)
 
 
@@ -151,11 +154,25 @@ def syllables(words):
     return count
 
 
+def coded(path, work):
+    """The take as the game will play it: made into its MP3 in `work` by the asset build's own
+    steps."""
+    work = tempfile.mkdtemp(prefix="coded-", dir=work)
+    wav, mp3 = os.path.join(work, "voice.wav"), os.path.join(work, "voice.mp3")
+    sox(path, "-r", str(RATE), "-b", "16", "-c", "1", wav)
+    mix = build.load_mix(SOUNDS)
+    build.finish(wav, mp3, mix["targets"]["voice"], mix["peak"], work, path)
+    return mp3
+
+
 def listen(code, files, lines):
-    """(heard with the open model, heard with the grammar of all lines) for each file."""
+    """(what the open model hears in each file, what the grammar of all lines hears in the game's
+    MP3 of it)."""
     if code != "en":
         return ["" for _ in files], ["" for _ in files]
-    return speech.open_words(files), speech.closed_lines(files, [w for _, w in lines])
+    with tempfile.TemporaryDirectory(prefix="coded-") as work:
+        closed = speech.closed_lines([coded(f, work) for f in files], [w for _, w in lines])
+    return speech.open_words(files), closed
 
 
 def take_row(path, name, words, clipped, lang):
@@ -190,7 +207,9 @@ def record(code, lang, voice_name, lines, out_dir):
                 for _ in range(count):
                     take = os.path.join(work, f"{i:03d}-{len(takes[i])}")
                     os.makedirs(take)
-                    wav, clipped = speak(voice, words, lang["piper"], take)
+                    # Piper is given the line as written, unless its reading of the
+                    # punctuation misleads (say): the checks hold it to the table's words.
+                    wav, clipped = speak(voice, lang.get("say", {}).get(name, words), lang["piper"], take)
                     flac = os.path.join(take, "take.flac")
                     shape(wav, flac, name, lang)
                     takes[i].append(take_row(flac, name, words, clipped, lang))
@@ -219,6 +238,28 @@ def record(code, lang, voice_name, lines, out_dir):
     return rows, any_take
 
 
+def measure_kept(code, lang, lines, folder, clipped):
+    """The figures of the recordings in `folder`, as kept; `clipped` by file name, from their takes."""
+    rows = [take_row(os.path.join(folder, os.path.splitext(name)[0] + ".flac"), name, words,
+                     clipped.get(os.path.splitext(name)[0] + ".flac", 0), lang) for name, words in lines]
+    heard, closed = listen(code, [r["path"] for r in rows], lines)
+    for r, h, c in zip(rows, heard, closed):
+        said = speech.words_of(r.pop("path") and r["words"])
+        r["heard"], r["words_heard"] = h, speech.matched_words(said, h.split())
+        r["closed"], r["closed_ok"] = c, c == " ".join(said)
+    return rows
+
+
+def old_clipped(path):
+    try:
+        with open(path, encoding="utf-8") as f:
+            rows = [line.rstrip("\n").split("\t") for line in f if not line.startswith("#")]
+    except OSError:
+        return {}
+    head = rows[0]
+    return {r[head.index("file")]: int(r[head.index("clipped")]) for r in rows[1:]}
+
+
 def summary(rows, any_take):
     said = sum(len(speech.words_of(r["words"])) for r in rows)
     heard = sum(r["words_heard"] for r in rows)
@@ -226,7 +267,7 @@ def summary(rows, any_take):
     return {
         "lines": len(rows),
         "words_heard": f"{heard}/{said} ({100 * heard / said:.1f}%)",
-        "words_heard_in_any_take": f"{100 * any_take:.1f}%",
+        "words_heard_in_any_take": f"{100 * any_take:.1f}%" if any_take is not None else "n/a (some lines recorded again)",
         "lines_heard_as_themselves": f"{sum(r['closed_ok'] for r in rows)}/{len(rows)}",
         "median_pitch_range_st": round(statistics.median(r["pitch_range_st"] for r in rows), 1),
         "median_praise_pitch_range_st": round(statistics.median(praise), 1) if praise else None,
@@ -239,7 +280,8 @@ def write_figures(path, code, voice_name, lang, rows, any_take):
     keys = ["file", "seconds", "syllables_per_second", "pitch_p10_hz", "pitch_p90_hz", "pitch_range_st",
             "clipped", "words_heard", "heard", "closed_ok", "words"]
     with open(path, "w", encoding="utf-8") as f:
-        f.write(f"# {code}: {voice_name} ({lang['licence']}), Piper {json.dumps(lang['piper'])}, best of {lang['takes']} takes\n")
+        licence = lang["licence"] if voice_name == lang["voice"] else "licence: see the voice's model card"
+        f.write(f"# {code}: {voice_name} ({licence}), Piper {json.dumps(lang['piper'])}, best of {lang['takes']} takes\n")
         recogniser = "pocketsphinx en-us: open model, then the grammar of all lines" if code == "en" else "none"
         f.write(f"# recogniser: {recogniser}\n")
         for k, v in summary(rows, any_take).items():
@@ -253,6 +295,7 @@ def main():
     ap = argparse.ArgumentParser(description="Record the voice lines again with Piper.")
     ap.add_argument("--lang", action="append", help="only this language (again for more)")
     ap.add_argument("--compare", action="store_true", help="figures of every candidate voice, no recording")
+    ap.add_argument("--only", action="append", help="record only this line (file.mp3; again for more), keep the rest")
     args = ap.parse_args()
     with open(os.path.join(SOUNDS, "voice.json"), encoding="utf-8") as f:
         config = json.load(f)
@@ -271,14 +314,22 @@ def main():
         out = os.path.join(HERE, code)
         os.makedirs(out, exist_ok=True)
         # The old recordings stay until the new ones are all made.
+        figures = os.path.join(out, "figures.tsv")
         with tempfile.TemporaryDirectory(prefix="recorded-") as fresh:
-            rows, any_take = record(code, lang, lang["voice"], lines, fresh)
+            chosen = [(n, w) for n, w in lines if not args.only or n in args.only]
+            rows, any_take = record(code, lang, lang["voice"], chosen, fresh)
+            if args.only:
+                clipped = old_clipped(figures)
+                clipped.update({r["file"]: r["clipped"] for r in rows})
+                any_take = None
             for old in os.listdir(out):
-                if old.endswith(".flac"):
+                if old.endswith(".flac") and (not args.only or old in os.listdir(fresh)):
                     os.remove(os.path.join(out, old))
             for made in os.listdir(fresh):
                 shutil.move(os.path.join(fresh, made), os.path.join(out, made))
-        write_figures(os.path.join(out, "figures.tsv"), code, lang["voice"], lang, rows, any_take)
+        if args.only:
+            rows = measure_kept(code, lang, lines, out, clipped)
+        write_figures(figures, code, lang["voice"], lang, rows, any_take)
         print(code, lang["voice"], json.dumps(summary(rows, any_take)))
 
 

@@ -32,7 +32,8 @@ def _decode(files, extra):
         ids = []
         for i, path in enumerate(files):
             ids.append(f"u{i:03d}")
-            subprocess.run(["sox", path, "-r", "16000", "-b", "16", "-c", "1", "-e", "signed-integer",
+            # No dither (-D): the same file is always heard the same way.
+            subprocess.run(["sox", "-D", path, "-r", "16000", "-b", "16", "-c", "1", "-e", "signed-integer",
                             os.path.join(work, ids[-1] + ".wav"), "pad", "0.2", "0.2"], check=True, stdin=subprocess.DEVNULL,
                            capture_output=True)
         ctl, hyp = os.path.join(work, "ctl"), os.path.join(work, "hyp")

@@ -72,7 +72,7 @@ bool Play6::build() {
         [this](sp::MenuButton* sender) { levelComplete(sender); }, nullptr);
 
     ShopDef shop{.items = {},
-                 .storeButtons = {{1, {548, 440}, StoreButton::Action::RewardedVideo},
+                 .storeButtons = {{1, {548, 440}, StoreButton::Action::RewardedVideo, false, 1.5f},
                                   {2, {548, 240}, StoreButton::Action::None, true},
                                   {3, {838, 580}, StoreButton::Action::Close}},
                  .ownedFrom = 10,

@@ -9,6 +9,7 @@
 #include "shell/SettingsKeys.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace sugarplum {
@@ -89,8 +90,9 @@ sp::Vec2 Play9::lastDrop(int index) const {
     sp::SettingsStore& store = engine().store();
     const sp::Vec2 offset{store.getFloat(keys::stickerX(index + 1), 0.0f),
                           store.getFloat(keys::stickerY(index + 1), 0.0f)};
-    // Both offsets 0.0 are what a sticker never dragged reads.
-    if (offset == sp::Vec2{0, 0}) {
+    // Both offsets 0.0 are what a sticker never dragged reads; a NaN (a stored NULL) is no
+    // place at all, and a sticker there could never be touched again.
+    if (offset == sp::Vec2{0, 0} || std::isnan(offset.x) || std::isnan(offset.y)) {
         return kHomes[index];
     }
     return kCentre + offset;
@@ -176,8 +178,9 @@ void Play9::onTouchEnded(const sp::Touch&) {
     sticker->setZOrder(restingZ(m_selected));
     const sp::Vec2 offset = sticker->position() - kCentre;
     sp::SettingsStore& store = engine().store();
-    store.setFloat(keys::stickerX(m_selected + 1), offset.x);
-    store.setFloat(keys::stickerY(m_selected + 1), offset.y);
+    store.commit(sp::SettingsBatch()
+                     .setFloat(keys::stickerX(m_selected + 1), offset.x)
+                     .setFloat(keys::stickerY(m_selected + 1), offset.y));
 }
 
 void Play9::MenuCloseCallback(sp::MenuButton* sender) {

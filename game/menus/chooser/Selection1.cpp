@@ -54,9 +54,11 @@ std::unique_ptr<sp::Scene> Selection1::createScene(sp::Engine& engine) {
 }
 
 bool Selection1::build() {
+    sp::SettingsBatch checks;
     for (int n = 1; n <= 3; ++n) {
-        engine().store().setInt(keys::p5Check(n), -1);
+        checks.setInt(keys::p5Check(n), -1);
     }
+    engine().store().commit(checks);
 
     addSprite("s1_bg.jpg", {548, 320});
     for (int n = 1; n <= 5; ++n) {

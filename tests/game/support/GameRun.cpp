@@ -1,9 +1,9 @@
 #include "game/support/GameRun.h"
 
 #include "app/StartUp.h"
-#include "headless/EventLog.h"
+#include "events/EventLog.h"
+#include "events/RecordingServices.h"
 #include "headless/HeadlessSession.h"
-#include "headless/RecordingServices.h"
 #include "headless/Screenshooter.h"
 #include "headless/ScriptRunner.h"
 #include "runtime/Application.h"

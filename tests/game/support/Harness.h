@@ -1,7 +1,7 @@
 #pragma once
 
-#include "headless/EventLog.h"
-#include "headless/RecordingServices.h"
+#include "events/EventLog.h"
+#include "events/RecordingServices.h"
 #include "runtime/Engine.h"
 #include "services/ImageHeaderLoader.h"
 #include "services/MemorySettingsStore.h"

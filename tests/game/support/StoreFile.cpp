@@ -20,7 +20,7 @@ StoreFile::StoreFile(std::vector<std::pair<std::string, int>> ints) {
 }
 
 StoreFile::~StoreFile() {
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+    for (const char* suffix : {"", "-wal", "-shm", "-journal", ".lock"}) {
         std::remove((m_path + suffix).c_str());
     }
 }

@@ -1,4 +1,4 @@
-#include "headless/RecordingServices.h"
+#include "events/RecordingServices.h"
 
 namespace sp {
 
@@ -48,31 +48,24 @@ void RecordingPlatform::endApplication(int status) {
     }
 }
 
-bool RecordingStore::setInt(const std::string& key, int value) {
-    const bool durable = m_inner.setInt(key, value);
-    if (durable) {
-        m_events.emit("store",
-                      JsonFields().str("key", key).str("type", "int").integer("value", value));
+bool RecordingStore::commit(const SettingsBatch& batch) {
+    const bool durable = m_inner.commit(batch);
+    if (!durable) {
+        return false;
     }
-    return durable;
-}
-
-bool RecordingStore::setFloat(const std::string& key, float value) {
-    const bool durable = m_inner.setFloat(key, value);
-    if (durable) {
-        m_events.emit("store",
-                      JsonFields().str("key", key).str("type", "float").num("value", value));
+    for (const StoredValue& entry : batch.values()) {
+        JsonFields fields;
+        fields.str("key", entry.key);
+        if (const int* i = std::get_if<int>(&entry.value)) {
+            fields.str("type", "int").integer("value", *i);
+        } else if (const float* f = std::get_if<float>(&entry.value)) {
+            fields.str("type", "float").num("value", *f);
+        } else {
+            fields.str("type", "bool").boolean("value", std::get<bool>(entry.value));
+        }
+        m_events.emit("store", fields);
     }
-    return durable;
-}
-
-bool RecordingStore::setBool(const std::string& key, bool value) {
-    const bool durable = m_inner.setBool(key, value);
-    if (durable) {
-        m_events.emit("store",
-                      JsonFields().str("key", key).str("type", "bool").boolean("value", value));
-    }
-    return durable;
+    return true;
 }
 
 void RecordingDirectorObserver::sceneChanged(const char* op, const std::string& name,

@@ -1,4 +1,4 @@
-#include "headless/EventLog.h"
+#include "events/EventLog.h"
 
 #include "base/Utf8.h"
 

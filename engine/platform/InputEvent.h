@@ -7,9 +7,6 @@
 namespace sp {
 class Application;
 class Engine;
-} // namespace sp
-
-namespace sp::sdl {
 
 /// One piece of the player's input as the engine receives it, and as a script line records it.
 struct InputEvent {
@@ -32,4 +29,4 @@ std::string scriptLine(const InputEvent& event);
 /// foreground notifications.
 void deliver(const InputEvent& event, Engine& engine, Application& app);
 
-} // namespace sp::sdl
+} // namespace sp

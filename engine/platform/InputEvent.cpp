@@ -1,4 +1,4 @@
-#include "sdl/InputEvent.h"
+#include "platform/InputEvent.h"
 
 #include "runtime/Application.h"
 #include "runtime/Engine.h"
@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
-namespace sp::sdl {
+namespace sp {
 
 namespace {
 
@@ -75,4 +75,4 @@ void deliver(const InputEvent& event, Engine& engine, Application& app) {
     }
 }
 
-} // namespace sp::sdl
+} // namespace sp

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace sp::sdl {
+namespace sp {
 
 /// Turns wall-clock time into whole frames of a fixed step. A late frame is caught up by a few
 /// extra frames at most; time beyond that is dropped, so the game never jumps.
@@ -38,4 +38,4 @@ private:
     double m_pending = 0.0;
 };
 
-} // namespace sp::sdl
+} // namespace sp

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "headless/EventLog.h"
+#include "events/EventLog.h"
 #include "runtime/Director.h"
 #include "services/AudioEngine.h"
 #include "services/Platform.h"
@@ -52,17 +52,16 @@ private:
     std::string m_locale;
 };
 
-/// Reports every write of the store it wraps that the store made durable; a write it could not
-/// make is not reported (the store logs it).
+/// Reports every write of the store it wraps that the store made durable, once it is, one event
+/// a key in the order of the batch; a write it could not make is not reported (the store logs
+/// it).
 class RecordingStore final : public SettingsStore {
 public:
     RecordingStore(SettingsStore& inner, EventLog& events) : m_inner(inner), m_events(events) {}
     int getInt(const std::string& key, int d) override { return m_inner.getInt(key, d); }
     float getFloat(const std::string& key, float d) override { return m_inner.getFloat(key, d); }
     bool getBool(const std::string& key, bool d) override { return m_inner.getBool(key, d); }
-    bool setInt(const std::string& key, int value) override;
-    bool setFloat(const std::string& key, float value) override;
-    bool setBool(const std::string& key, bool value) override;
+    bool commit(const SettingsBatch& batch) override;
 
 private:
     SettingsStore& m_inner;
