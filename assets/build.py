@@ -195,12 +195,16 @@ def prepare_svg(path, palette, shared):
     box = [float(v) for v in re.split(r"[\s,]+", vb.strip())] if vb else [0, 0, w, h]
     if len(box) != 4:
         raise BuildError(f"{source}: viewBox must have four numbers")
-    return text, (int(round(w)), int(round(h))), box, bleed_of(root, w, h, source)
+    return text, (int(round(w)), int(round(h))), box
 
 
-def bleed_of(root, w, h, source):
+def bleed_of(text, size=None, source="picture"):
     """The scenery a full-screen picture carries beyond the design rectangle on each side, as
-    `data-bleed="BX BY"` on its root says: (BX, BY) in px, (0, 0) without it."""
+    `data-bleed="BX BY"` on the root of its SVG `text` says: (BX, BY) in px, (0, 0) without it.
+    `size` is the picture's whole size (read from the root when not given)."""
+    root = ET.fromstring(text)
+    w, h = size if size else (number(root.get("width"), "width", source),
+                              number(root.get("height"), "height", source))
     value = root.get("data-bleed")
     if value is None:
         return (0, 0)
@@ -412,7 +416,8 @@ def picture_tasks(root, errors):
     tasks = []
     for name, path in sources.items():
         try:
-            text, size, box, bleed = prepare_svg(path, palette, shared)
+            text, size, box = prepare_svg(path, palette, shared)
+            bleed = bleed_of(text, size, rel(path))
         except BuildError as e:
             # One broken picture is reported without holding up the others.
             errors.append(str(e))

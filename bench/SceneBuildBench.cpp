@@ -6,6 +6,7 @@
 // fade into the scene hides), and `decode_ms` what decoding them on the main thread would take.
 // Goals: cold <= 1.2 x decode_ms, warm under one frame (16.7 ms).
 
+#include "app/SceneTable.h"
 #include "app/SplashScene.h"
 #include "events/EventLog.h"
 #include "events/RecordingServices.h"
@@ -15,7 +16,6 @@
 #include "sdl/SdlImageLoader.h"
 #include "sdl/SdlTextMeasurer.h"
 #include "services/MemorySettingsStore.h"
-#include "shell/SceneTable.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -133,7 +133,7 @@ struct Registered {
         };
         std::vector<Named> scenes{{"SplashScene", &sugarplum::SplashScene::createScene},
                                   {"Home", &sugarplum::Home::createScene}};
-        for (const sugarplum::SceneRules& rules : sugarplum::sceneTable()) {
+        for (const sugarplum::SceneEntry& rules : sugarplum::sceneTable()) {
             scenes.push_back({std::string(rules.className), rules.createScene});
         }
         for (const Named& s : scenes) {

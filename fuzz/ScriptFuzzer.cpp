@@ -3,6 +3,7 @@
 // picks where the game starts (the launch, the home menu or a class of the scene table), so
 // every scene is reached without a long way there.
 
+#include "app/SceneTable.h"
 #include "app/StartUp.h"
 #include "base/Utf8.h"
 #include "headless/HeadlessSession.h"
@@ -10,7 +11,6 @@
 #include "runtime/Application.h"
 #include "runtime/Engine.h"
 #include "services/TextMeasurer.h"
-#include "shell/SceneTable.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -16,8 +16,9 @@ PACKAGES=(
     fonts-comfortaa fonts-comic-neue fonts-open-sans
 )
 
-# The web version: Emscripten (its optimiser needs acorn) and Chromium for the browser test.
-WEB_PACKAGES=(emscripten node-acorn chromium)
+# The web version: Emscripten (its optimiser needs acorn), Chromium for the browser test and
+# brotli for the precompressed page.
+WEB_PACKAGES=(emscripten node-acorn chromium brotli)
 if [ "${1:-}" = web ]; then
     PACKAGES+=("${WEB_PACKAGES[@]}")
 fi

@@ -7,4 +7,5 @@ scripts/setup.sh web
 scripts/build-web.sh
 port="${PORT:-8080}"
 echo "web: the game is at http://127.0.0.1:$port/ (Ctrl-C stops the server)"
-exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build-web/site
+# Hands out the precompressed copies (brotli, gzip) the browser accepts.
+exec python3 web/serve.py build-web/site --port "$port"

@@ -17,6 +17,9 @@ struct Rect {
     constexpr float right() const { return origin.x + size.width; }
     constexpr float top() const { return origin.y + size.height; }
 
+    constexpr Vec2 center() const {
+        return {origin.x + size.width / 2, origin.y + size.height / 2};
+    }
     constexpr bool contains(Vec2 p) const {
         return p.x >= left() && p.x <= right() && p.y >= bottom() && p.y <= top();
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 namespace sp {
 
 /// A point or offset in design points (origin bottom left, y up).
@@ -15,6 +17,8 @@ struct Vec2 {
         y += o.y;
         return *this;
     }
+    /// The distance from the origin.
+    float length() const { return std::hypot(x, y); }
     constexpr bool operator==(const Vec2&) const = default;
 };
 

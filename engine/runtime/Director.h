@@ -24,8 +24,9 @@ public:
     virtual void transitionEnded(const std::string& className) = 0;
 };
 
-/// How the design area is fitted to the screen; only exact fit (stretched, no borders) exists.
-enum class ResolutionPolicy { ExactFit };
+/// How the design area is fitted to the screen: scaled alike both ways and centred, keeping
+/// its shape; the margins show more of the scene (see Viewport). The only policy.
+enum class ResolutionPolicy { KeepShape };
 
 /// The scene stack, the fades between scenes and the frame loop.
 ///

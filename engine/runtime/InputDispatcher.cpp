@@ -55,6 +55,10 @@ void InputDispatcher::touchBegan(const Touch& touch) {
     if (!accepting()) {
         return;
     }
+    if (touch.id >= 0) {
+        ++m_touchesBegun;
+        m_lastWasKey = false;
+    }
     // A new touch with the id of one still claimed means its end was lost: its listener hears
     // it cancelled (a pressed button lets go), then it is forgotten.
     std::vector<Claim> lost;
@@ -141,6 +145,8 @@ void InputDispatcher::keyReleased(const KeyEvent& key) {
     if (!accepting()) {
         return;
     }
+    ++m_keysReleased;
+    m_lastWasKey = key.code == KeyCode::Other;
     std::vector<std::function<void(const KeyEvent&)>> handlers;
     m_director.runningScene()->visitInDrawOrder([&](Node& n) {
         if (auto it = m_keys.find(&n); it != m_keys.end()) {

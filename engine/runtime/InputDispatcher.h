@@ -14,6 +14,8 @@ class Node;
 
 /// One finger (or the mouse) at a point in design coordinates.
 struct Touch {
+    /// A finger's id; a negative one is a touch the game makes itself (a keyboard's tap), which
+    /// counts as no finger.
     int id = 0;
     Vec2 location;
 };
@@ -56,6 +58,13 @@ public:
     /// Every claimed touch is cancelled where it was last seen, and forgotten: for the moment
     /// the game goes to the background, after which its end may never come, or come unheard.
     void cancelTouches();
+    /// How many fingers' touches have begun and been delivered since launch, claimed or not:
+    /// how a scene learns that the child touched the screen anywhere.
+    std::uint64_t touchesBegun() const { return m_touchesBegun; }
+    /// How many keys have been released and delivered since launch.
+    std::uint64_t keysReleased() const { return m_keysReleased; }
+    /// Whether the last input delivered was a key other than the back key, not a finger.
+    bool lastInputWasKey() const { return m_lastWasKey; }
 
 private:
     struct Entry {
@@ -82,6 +91,9 @@ private:
     std::map<Node*, std::function<void(const KeyEvent&)>> m_keys;
     std::vector<Claim> m_claims;
     std::uint64_t m_serials = 0;
+    std::uint64_t m_touchesBegun = 0;
+    std::uint64_t m_keysReleased = 0;
+    bool m_lastWasKey = false;
 };
 
 } // namespace sp

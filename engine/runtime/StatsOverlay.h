@@ -1,5 +1,7 @@
 #pragma once
 
+#include "runtime/Viewport.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -19,8 +21,9 @@ inline std::string statsText(const FrameStats& stats) {
     return line;
 }
 
-/// Where every renderer draws the overlay: in output pixels (y down), bottom left, its white line
-/// over a dark backing so it reads on any scene.
+/// Where every renderer draws the overlay: at the design rectangle's bottom left, sized in
+/// design points like the scene under it (so it follows the screen's scale), its white line
+/// over a dark backing so it reads on any scene. In output pixels, y down.
 struct StatsOverlay {
     static constexpr float kFontSize = 14;
     static constexpr float kMargin = 4;
@@ -30,14 +33,18 @@ struct StatsOverlay {
     float backX = 0, backY = 0, backWidth = 0, backHeight = 0;
     float textX = 0, textY = 0;
 
-    /// For a line rendered `textWidth` x `textHeight` pixels on an output `outputHeight` high.
-    static StatsOverlay place(float textWidth, float textHeight, float outputHeight) {
-        return {0,
-                outputHeight - textHeight - 2 * kMargin,
-                textWidth + 2 * kMargin,
-                textHeight + 2 * kMargin,
-                kMargin,
-                outputHeight - textHeight - kMargin};
+    /// The font size to render the line at, in pixels.
+    static float fontSize(const Viewport& view) { return kFontSize * view.scale; }
+    /// For a line rendered `textWidth` x `textHeight` pixels at fontSize(view).
+    static StatsOverlay place(float textWidth, float textHeight, const Viewport& view) {
+        const Vec2 corner = view.toPixels().apply({0, 0});
+        const float margin = kMargin * view.scale;
+        return {corner.x,
+                corner.y - textHeight - 2 * margin,
+                textWidth + 2 * margin,
+                textHeight + 2 * margin,
+                corner.x + margin,
+                corner.y - textHeight - margin};
     }
 };
 

@@ -1,5 +1,8 @@
 #include "sdl/MixerAudio.h"
 
+#include "services/FileBytes.h"
+#include "services/SoundCheck.h"
+
 #include "sdl/BackgroundWorker.h"
 #include "services/AssetResolver.h"
 
@@ -89,9 +92,17 @@ bool MixerAudio::start(Mix_Chunk* chunk, const Play& play) {
 }
 
 void MixerAudio::decode(const std::string& file, const std::string& path) {
-    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
-    // SDL keeps its error per thread: this is the decode's own.
-    const std::string error = chunk ? std::string() : Mix_GetError();
+    std::string error;
+    Mix_Chunk* chunk = nullptr;
+    const std::optional<std::vector<std::uint8_t>> bytes = readFileBytes(path);
+    if (!bytes) {
+        error = "cannot read the file";
+    } else if (error = checkSound(*bytes); error.empty()) {
+        SDL_RWops* source = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+        chunk = source ? Mix_LoadWAV_RW(source, 1) : nullptr;
+        // SDL keeps its error per thread: this is the decode's own.
+        error = chunk ? std::string() : Mix_GetError();
+    }
     std::lock_guard lock(m_mutex);
     const auto waiting = m_waiting.extract(file);
     m_chunks.emplace(file, chunk);
@@ -198,6 +209,13 @@ void MixerAudio::playBackgroundMusic(const std::string& file, bool loop) {
     auto path = m_assets.resolve(file);
     if (!path) {
         reportOnce(file, "not in the assets directory");
+        return;
+    }
+    // Checked whole before the mixer streams it: a damaged file is refused by name.
+    const std::optional<std::vector<std::uint8_t>> bytes = readFileBytes(*path);
+    const std::string problem = bytes ? checkSound(*bytes) : "cannot read the file";
+    if (!problem.empty()) {
+        reportOnce(file, problem);
         return;
     }
     m_music = Mix_LoadMUS(path->c_str());

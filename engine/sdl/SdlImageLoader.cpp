@@ -1,13 +1,15 @@
 #include "sdl/SdlImageLoader.h"
 
 #include "sdl/BackgroundWorker.h"
-#include "services/ImageHeaderLoader.h"
+#include "sdl/PictureDecoder.h"
+#include "services/PictureCheck.h"
 
 #include <SDL_image.h>
 
 #include <algorithm>
 #include <condition_variable>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <utility>
@@ -80,6 +82,46 @@ std::optional<SDL_Color> onePixelColour(SDL_Surface* decoded) {
                      static_cast<Uint8>(argb), static_cast<Uint8>(argb >> 24)};
 }
 
+EdgeColours edgeColours(SDL_Surface* decoded) {
+    EdgeColours edges;
+    if (!decoded || decoded->w <= 0 || decoded->h <= 0 || SDL_MUSTLOCK(decoded)) {
+        return edges;
+    }
+    const int bpp = decoded->format->BytesPerPixel;
+    auto at = [&](int x, int y) {
+        const auto* p =
+            static_cast<const std::uint8_t*>(decoded->pixels) + y * decoded->pitch + x * bpp;
+        Uint32 pixel = 0;
+        std::memcpy(&pixel, p, static_cast<std::size_t>(bpp)); // formats of SDL_image: LSB first
+        SDL_Color c{};
+        SDL_GetRGBA(pixel, decoded->format, &c.r, &c.g, &c.b, &c.a);
+        return c;
+    };
+    auto mean = [&](int x0, int y0, int dx, int dy, int n) {
+        std::uint64_t r = 0, g = 0, b = 0, a = 0, seen = 0;
+        for (int i = 0; i < n; ++i) {
+            const SDL_Color c = at(x0 + i * dx, y0 + i * dy);
+            r += c.r * c.a;
+            g += c.g * c.a;
+            b += c.b * c.a;
+            a += c.a;
+            seen += c.a > 0 ? 1 : 0;
+        }
+        EdgeColours::Rgba out;
+        if (a > 0) {
+            out = {static_cast<std::uint8_t>(r / a), static_cast<std::uint8_t>(g / a),
+                   static_cast<std::uint8_t>(b / a), static_cast<std::uint8_t>(a / seen)};
+        }
+        return out;
+    };
+    const int w = decoded->w, h = decoded->h;
+    edges.side[static_cast<int>(Viewport::Side::Top)] = mean(0, 0, 1, 0, w);
+    edges.side[static_cast<int>(Viewport::Side::Bottom)] = mean(0, h - 1, 1, 0, w);
+    edges.side[static_cast<int>(Viewport::Side::Left)] = mean(0, 0, 0, 1, h);
+    edges.side[static_cast<int>(Viewport::Side::Right)] = mean(w - 1, 0, 0, 1, h);
+    return edges;
+}
+
 /// One picture's way from its file to its texture.
 struct PictureDecode {
     enum class State {
@@ -102,6 +144,7 @@ struct PictureDecode {
     SDL_Texture* texture = nullptr;
     bool opaque = false;
     std::optional<SDL_Color> colour;
+    EdgeColours edges;
 };
 
 /// What the loader, its worker and its pictures share; it lives as long as any of them.
@@ -149,7 +192,8 @@ void PictureDecodes::decode(const std::shared_ptr<PictureDecode>& d) {
         d->state = PictureDecode::State::Decoding;
         heldBytes += d->bytes;
     }
-    SDL_Surface* surface = IMG_Load(d->path.c_str());
+    std::string problem;
+    SDL_Surface* surface = decodePicture(d->path, problem);
     {
         std::lock_guard lock(mutex);
         if (d->state == PictureDecode::State::Abandoned) {
@@ -170,6 +214,7 @@ void PictureDecodes::finish(PictureDecode& d, SDL_Surface* surface, bool held) {
     if (surface) {
         d.texture = pictureTexture(renderer, surface, d.opaque);
         d.colour = onePixelColour(surface);
+        d.edges = edgeColours(surface);
         SDL_FreeSurface(surface);
     }
     {
@@ -215,7 +260,8 @@ void PictureDecodes::wait(const std::shared_ptr<PictureDecode>& d) {
     if (gaveUp()) {
         // The loader went before this picture was decoded: decoded here, as it is needed.
         lock.unlock();
-        finish(*d, IMG_Load(d->path.c_str()), false);
+        std::string problem;
+        finish(*d, decodePicture(d->path, problem), false);
     }
 }
 
@@ -273,6 +319,10 @@ std::optional<SDL_Color> SdlPicture::colour() const {
     return m_decode->colour;
 }
 
+EdgeColours SdlPicture::edges() const {
+    return m_decode->edges;
+}
+
 bool SdlPicture::ready() const {
     std::lock_guard lock(m_decodes->mutex);
     return m_decode->state == PictureDecode::State::Done;
@@ -296,25 +346,12 @@ SdlImageLoader::~SdlImageLoader() {
 }
 
 std::optional<LoadedImage> SdlImageLoader::load(const std::string& path) {
-    std::optional<LoadedImage> header = ImageHeaderLoader().load(path);
-    if (!header) {
-        // Not a PNG or JPEG header: SDL_image may still know the file.
-        SDL_Surface* surface = IMG_Load(path.c_str());
-        if (!surface) {
-            return std::nullopt;
-        }
-        auto d = std::make_shared<PictureDecode>();
-        {
-            std::lock_guard lock(m_decodes->mutex);
-            ++m_decodes->pending;
-        }
-        const Size size{static_cast<float>(surface->w), static_cast<float>(surface->h)};
-        m_decodes->finish(*d, surface, false);
-        if (!d->texture) {
-            return LoadedImage{size, nullptr};
-        }
-        return LoadedImage{size, std::make_shared<SdlPicture>(m_decodes, d)};
+    // Only the header now, the whole file is checked where it is decoded.
+    const std::optional<Size> size = pictureHeaderSize(path);
+    if (!size) {
+        return std::nullopt;
     }
+    std::optional<LoadedImage> header = LoadedImage{*size, nullptr};
     auto d = std::make_shared<PictureDecode>();
     d->path = path;
     d->bytes = decodedBytes(header->size);

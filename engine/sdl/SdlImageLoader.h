@@ -1,5 +1,6 @@
 #pragma once
 
+#include "runtime/Viewport.h"
 #include "services/ImageLoader.h"
 
 #include <SDL.h>
@@ -33,6 +34,8 @@ public:
     /// The colour of a picture of one pixel (a part of one colour, stored so), once the texture
     /// is made.
     std::optional<SDL_Color> colour() const;
+    /// The mean colours along the picture's sides, once the texture is made.
+    EdgeColours edges() const;
     /// Whether the texture is made, so that drawing the picture waits for nothing.
     bool ready() const;
 
@@ -47,6 +50,9 @@ SDL_Texture* pictureTexture(SDL_Renderer* renderer, SDL_Surface* decoded, bool& 
 
 /// The colour of `decoded` when it is one pixel, which the renderer may draw as a fill.
 std::optional<SDL_Color> onePixelColour(SDL_Surface* decoded);
+
+/// The mean colours along the sides of `decoded`.
+EdgeColours edgeColours(SDL_Surface* decoded);
 
 /// The window's picture loader. The texture cache asks it while a scene is built; it reads each
 /// picture's size from its header at once and decodes the pixels on one background thread, so

@@ -1,5 +1,7 @@
 #include "sdl/SdlRenderer.h"
 
+#include "sdl/PictureDecoder.h"
+
 #include "base/Log.h"
 #include "runtime/BuiltInPictures.h"
 #include "runtime/ParticleLook.h"
@@ -97,16 +99,16 @@ void SdlRenderer::releaseTexture(const std::string& name) {
 SdlRenderer::Picture SdlRenderer::decode(const std::string& name) {
     Picture p;
     const std::optional<std::string> path = m_assets.resolve(name);
-    SDL_Surface* loaded = path ? IMG_Load(path->c_str()) : nullptr;
+    std::string problem = "not in the assets directory";
+    SDL_Surface* loaded = path ? decodePicture(*path, problem) : nullptr;
     if (!loaded) {
-        m_log.log(LogPriority::Error, "render",
-                  "cannot decode picture " + name + ": " +
-                      (path ? IMG_GetError() : "not in the assets directory"));
+        m_log.log(LogPriority::Error, "render", "cannot decode picture " + name + ": " + problem);
         p.failed = true;
         return p;
     }
     p.texture = pictureTexture(m_renderer, loaded, p.opaque);
     p.colour = onePixelColour(loaded);
+    p.edges = edgeColours(loaded);
     SDL_FreeSurface(loaded);
     if (!p.texture) {
         m_log.log(LogPriority::Error, "render",
@@ -118,12 +120,12 @@ SdlRenderer::Picture SdlRenderer::decode(const std::string& name) {
 
 SdlRenderer::Picture SdlRenderer::picture(const Texture& texture) {
     if (texture.placeholder) {
-        return {nullptr, true, false, std::nullopt};
+        return {nullptr, true, false, std::nullopt, {}};
     }
     if (auto* decoded = dynamic_cast<SdlPicture*>(texture.pixels.get());
         decoded && decoded->renderer() == m_renderer) {
         if (SDL_Texture* made = decoded->texture()) {
-            return {made, false, decoded->opaque(), decoded->colour()};
+            return {made, false, decoded->opaque(), decoded->colour(), decoded->edges()};
         }
         // Not decoded by the loader: decoding it by name tells why, once.
     }
@@ -137,9 +139,7 @@ SdlRenderer::Picture SdlRenderer::picture(const Texture& texture) {
 // --- geometry ---------------------------------------------------------------------------
 
 Transform SdlRenderer::toPixels(const Transform& world) const {
-    // Design points (y up) to output pixels (y down), stretched to the whole output.
-    const Transform screen{m_scaleX, 0, 0, -m_scaleY, 0, m_outputHeight};
-    return screen * world;
+    return m_view.toPixels() * world;
 }
 
 SdlRenderer::Quad SdlRenderer::quadOf(const Transform& world, Rect part) const {
@@ -226,10 +226,7 @@ void SdlRenderer::beginFrame() {
     m_texts.beginFrame();
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(m_renderer, &w, &h);
-    m_outputWidth = w;
-    m_outputHeight = static_cast<float>(h);
-    m_scaleX = static_cast<float>(w) / m_design.width;
-    m_scaleY = static_cast<float>(h) / m_design.height;
+    m_view = Viewport::fit(m_design, {static_cast<float>(w), static_cast<float>(h)});
     SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
     SDL_RenderClear(m_renderer);
 }
@@ -246,7 +243,21 @@ void SdlRenderer::drawTexture(const Texture& texture, const Transform& world, Si
         drawPlaceholder(world, size, opacity);
         return;
     }
-    const Quad quad = quadOf(world, storedRect(texture, size));
+    const Rect part = storedRect(texture, size);
+    if (const Transform drawn = world * Transform::translation(part.origin); isUpright(drawn)) {
+        const Vec2 low = drawn.apply({0, 0});
+        const Vec2 high = drawn.apply({part.size.width, part.size.height});
+        const Rect over{low, {high.x - low.x, high.y - low.y}};
+        if (p.colour) {
+            const SDL_Color c = *p.colour;
+            EdgeColours flat;
+            flat.side.fill({c.r, c.g, c.b, c.a});
+            fillMargins(over, flat, color, opacity);
+        } else {
+            fillMargins(over, p.edges, color, opacity);
+        }
+    }
+    const Quad quad = quadOf(world, part);
     if (p.colour && fillUpright(quad, *p.colour, color, opacity)) {
         return;
     }
@@ -254,6 +265,30 @@ void SdlRenderer::drawTexture(const Texture& texture, const Transform& world, Si
     const SDL_BlendMode blend =
         p.opaque && opacity == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
     drawQuad(p.texture, nullptr, quad, color, opacity, blend);
+}
+
+void SdlRenderer::fillMargins(Rect drawn, const EdgeColours& edges, Color tint,
+                              std::uint8_t opacity) {
+    const Viewport::Strips strips = m_view.uncovered(drawn);
+    const Transform toPixels = m_view.toPixels();
+    for (std::size_t i = 0; i < strips.count; ++i) {
+        const Viewport::Strip& strip = strips.strips[i];
+        const EdgeColours::Rgba c = edges.side[static_cast<std::size_t>(strip.side)];
+        const Uint8 alpha = static_cast<Uint8>(c.a * opacity / 255);
+        if (alpha == 0) {
+            continue;
+        }
+        const Vec2 topLeft = toPixels.apply({strip.rect.left(), strip.rect.top()});
+        const Vec2 bottomRight = toPixels.apply({strip.rect.right(), strip.rect.bottom()});
+        const SDL_FRect rect{topLeft.x, topLeft.y, bottomRight.x - topLeft.x,
+                             bottomRight.y - topLeft.y};
+        SDL_SetRenderDrawBlendMode(m_renderer,
+                                   alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(m_renderer, static_cast<Uint8>(c.r * tint.r / 255),
+                               static_cast<Uint8>(c.g * tint.g / 255),
+                               static_cast<Uint8>(c.b * tint.b / 255), alpha);
+        SDL_RenderFillRectF(m_renderer, &rect);
+    }
 }
 
 bool SdlRenderer::fillUpright(const Quad& q, SDL_Color colour, Color tint, std::uint8_t opacity) {
@@ -375,11 +410,11 @@ void SdlRenderer::fillScreen(Color color, std::uint8_t alpha) {
 }
 
 void SdlRenderer::drawStats(const FrameStats& stats) {
-    const Text* t = text(m_fallbackFont, StatsOverlay::kFontSize, statsText(stats));
+    const Text* t = text(m_fallbackFont, StatsOverlay::fontSize(m_view), statsText(stats));
     if (!t) {
         return;
     }
-    const StatsOverlay place = StatsOverlay::place(t->width, t->height, m_outputHeight);
+    const StatsOverlay place = StatsOverlay::place(t->width, t->height, m_view);
     const SDL_FRect back{place.backX, place.backY, place.backWidth, place.backHeight};
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, StatsOverlay::kBackingAlpha);

@@ -2,6 +2,7 @@
 
 #include "runtime/Renderer.h"
 #include "runtime/TextCache.h"
+#include "runtime/Viewport.h"
 #include "sdl/FontCache.h"
 
 #include <SDL.h>
@@ -31,7 +32,8 @@ struct SdlRendererOptions {
 };
 
 /// The engine's renderer over an SDL_Renderer (a window's or a software one on a surface).
-/// Draws in design points stretched to the output size (exact fit: x and y scale apart).
+/// Draws in design points scaled alike both ways to fit the output, centred (see Viewport); a
+/// full-screen picture's edge colours fill what its stored part leaves of the margins.
 ///
 /// Pictures come decoded from the window's loader (SdlImageLoader), a frame drawing one whose
 /// decode is still pending waiting for it; others (screenshots of a headless run, whose cache
@@ -61,6 +63,8 @@ public:
 
     /// Drops the decoded pixels of the picture `name` (the texture cache has released it).
     void releaseTexture(const std::string& name);
+    /// Where the design rectangle sat on the output in the last frame.
+    const Viewport& viewport() const { return m_view; }
     /// Pictures decoded and kept now.
     std::size_t decodedPictures() const { return m_pictures.size(); }
     /// Rendered texts kept now.
@@ -75,6 +79,7 @@ private:
         bool opaque = false;
         /// A picture of one pixel: drawn upright, it is a filled rectangle of this colour.
         std::optional<SDL_Color> colour;
+        EdgeColours edges;
     };
     using Text = TextCache<SDL_Texture*>::Text;
     /// A textured parallelogram in output pixels: the texture's top-left corner and the
@@ -102,6 +107,9 @@ private:
     /// (maybe mirrored); false when it is turned or sheared.
     bool fillUpright(const Quad& quad, SDL_Color colour, Color tint, std::uint8_t opacity);
     void drawPlaceholder(const Transform& world, Size size, std::uint8_t opacity);
+    /// Carries a full-screen picture's edges (its stored part drawn over `drawn`, in design
+    /// points) into the margins it does not reach.
+    void fillMargins(Rect drawn, const EdgeColours& edges, Color tint, std::uint8_t opacity);
     void drawStats(const FrameStats& stats);
 
     SDL_Renderer* m_renderer;
@@ -110,8 +118,7 @@ private:
     Size m_design;
     bool m_present;
     bool m_smooth = true;
-    float m_scaleX = 1, m_scaleY = 1, m_outputHeight = 0;
-    int m_outputWidth = 0;
+    Viewport m_view;
     std::unordered_map<std::string, Picture> m_pictures;
     TextCache<SDL_Texture*> m_texts;
     FontCache m_fonts;

@@ -6,23 +6,19 @@
 
 namespace sp::sdl {
 
-namespace {
-float twoDecimals(float v) {
-    return static_cast<float>(std::round(static_cast<double>(v) * 100.0) / 100.0);
-}
-} // namespace
-
 void WindowInput::setWindowSize(int width, int height) {
-    m_width = std::max(1, width);
-    m_height = std::max(1, height);
+    m_portrait = height > width;
+    m_touches.setScreenSize(
+        {static_cast<float>(std::max(1, width)), static_cast<float>(std::max(1, height))});
 }
 
 Vec2 WindowInput::toDesign(float x, float y) const {
-    return fractionToDesign(x / static_cast<float>(m_width), y / static_cast<float>(m_height));
+    return m_touches.toDesign({x, y});
 }
 
-Vec2 WindowInput::fractionToDesign(float fx, float fy) const {
-    return {twoDecimals(fx * m_design.width), twoDecimals(m_design.height - fy * m_design.height)};
+Vec2 WindowInput::fractionToPixels(float fx, float fy) const {
+    const Size screen = m_touches.viewport().output;
+    return {fx * screen.width, fy * screen.height};
 }
 
 std::string WindowInput::keyName(SDL_Keycode key) {
@@ -37,70 +33,71 @@ std::string WindowInput::keyName(SDL_Keycode key) {
     return name;
 }
 
-void WindowInput::touch(InputEvent::Kind kind, Vec2 point, std::vector<InputEvent>& queue) {
-    std::vector<InputEvent> passed;
-    m_swipe.feed({kind, point, {}}, passed);
-    for (const InputEvent& event : passed) {
-        if (event.kind == InputEvent::Kind::Move && !queue.empty() &&
-            queue.back().kind == InputEvent::Kind::Move) {
-            queue.back().point = event.point;
-        } else {
-            queue.push_back(event);
-        }
-    }
+void WindowInput::goBackground(bool minimized, std::vector<InputEvent>& queue) {
+    m_minimized = minimized;
+    announce(queue);
 }
 
-void WindowInput::goBackground(bool background, std::vector<InputEvent>& queue) {
-    if (background == m_background) {
+void WindowInput::announce(std::vector<InputEvent>& queue) {
+    if (isBackground() == m_announced) {
         return;
     }
-    m_background = background;
+    m_announced = isBackground();
     queue.push_back(
-        {background ? InputEvent::Kind::Background : InputEvent::Kind::Foreground, {}, {}});
+        {m_announced ? InputEvent::Kind::Background : InputEvent::Kind::Foreground, {}, {}});
 }
 
 void WindowInput::translate(const SDL_Event& e, std::vector<InputEvent>& queue) {
     using Kind = InputEvent::Kind;
+    const bool touchOrKey = e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEMOTION ||
+                            e.type == SDL_MOUSEBUTTONUP || e.type == SDL_FINGERDOWN ||
+                            e.type == SDL_FINGERMOTION || e.type == SDL_FINGERUP ||
+                            e.type == SDL_KEYUP;
+    if (m_portrait && touchOrKey && m_source == Source::None) {
+        return; // the turn-the-device card is up: the paused game hears nothing
+    }
     switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
         // Mouse events SDL makes up from fingers are left out: the fingers come themselves.
         if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID &&
             m_source == Source::None) {
             m_source = Source::Mouse;
-            touch(Kind::Down,
-                  toDesign(static_cast<float>(e.button.x), static_cast<float>(e.button.y)), queue);
+            m_touches.touch(Kind::Down,
+                            {static_cast<float>(e.button.x), static_cast<float>(e.button.y)},
+                            queue);
         }
         break;
     case SDL_MOUSEMOTION:
         if (m_source == Source::Mouse && e.motion.which != SDL_TOUCH_MOUSEID) {
-            touch(Kind::Move,
-                  toDesign(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)), queue);
+            m_touches.touch(Kind::Move,
+                            {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)},
+                            queue);
         }
         break;
     case SDL_MOUSEBUTTONUP:
         if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID &&
             m_source == Source::Mouse) {
             m_source = Source::None;
-            touch(Kind::Up,
-                  toDesign(static_cast<float>(e.button.x), static_cast<float>(e.button.y)), queue);
+            m_touches.touch(
+                Kind::Up, {static_cast<float>(e.button.x), static_cast<float>(e.button.y)}, queue);
         }
         break;
     case SDL_FINGERDOWN:
         if (m_source == Source::None) {
             m_source = Source::Finger;
             m_finger = e.tfinger.fingerId;
-            touch(Kind::Down, fractionToDesign(e.tfinger.x, e.tfinger.y), queue);
+            m_touches.touch(Kind::Down, fractionToPixels(e.tfinger.x, e.tfinger.y), queue);
         }
         break;
     case SDL_FINGERMOTION:
         if (m_source == Source::Finger && e.tfinger.fingerId == m_finger) {
-            touch(Kind::Move, fractionToDesign(e.tfinger.x, e.tfinger.y), queue);
+            m_touches.touch(Kind::Move, fractionToPixels(e.tfinger.x, e.tfinger.y), queue);
         }
         break;
     case SDL_FINGERUP:
         if (m_source == Source::Finger && e.tfinger.fingerId == m_finger) {
             m_source = Source::None;
-            touch(Kind::Up, fractionToDesign(e.tfinger.x, e.tfinger.y), queue);
+            m_touches.touch(Kind::Up, fractionToPixels(e.tfinger.x, e.tfinger.y), queue);
         }
         break;
     case SDL_KEYUP: {
@@ -127,6 +124,7 @@ void WindowInput::translate(const SDL_Event& e, std::vector<InputEvent>& queue) 
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             setWindowSize(e.window.data1, e.window.data2);
+            announce(queue);
             break;
         default:
             break;

@@ -4,7 +4,10 @@
 #include "events/RecordingServices.h"
 #include "runtime/Application.h"
 #include "runtime/Engine.h"
+#include "runtime/Viewport.h"
 #include "scene/Scene.h"
+#include "scene/Sprite.h"
+#include "scene/TextureCache.h"
 #include "sdl/FrameLog.h"
 #include "sdl/Fullscreen.h"
 #include "sdl/InputRecorder.h"
@@ -202,6 +205,8 @@ struct WindowSession::Parts {
     /// Returns an error text, empty once the game runs.
     std::string start(const StartUp& startUp);
     void pumpEvents(bool& quit);
+    /// What is drawn over the scene: the turn-the-device card in portrait, else the gate.
+    Node* overlay();
     void runFrame();
     /// Whether the gate is open and takes `event` (touches and keys; the window going away and
     /// coming back still reach the game).
@@ -224,6 +229,8 @@ struct WindowSession::Parts {
     std::unique_ptr<Engine> engine;
     std::unique_ptr<Application> app;
     std::unique_ptr<ParentGate> gate;
+    /// Shown instead of the game while the window is taller than wide; made when needed.
+    std::unique_ptr<Sprite> turnCard;
     std::optional<InputRecorder> recorder;
     std::optional<FrameLog> frameLog;
     WindowInput input{{kWindowWidth, kWindowHeight}};
@@ -319,6 +326,14 @@ std::string WindowSession::Parts::start(const StartUp& startUp) {
         gate = std::make_unique<ParentGate>(*engine, options.gateLook, clockSeed());
     }
 
+    {
+        // The first scenes' pictures at the density the window starts with (see runFrame).
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(handles.renderer, &w, &h);
+        const Viewport view = Viewport::fit(engine->director().designSize(),
+                                            {static_cast<float>(w), static_cast<float>(h)});
+        engine->textures().setPixelScale(view.scale >= 1.5f ? 2 : 1);
+    }
     app = startUp(*engine);
     if (!app || !app->applicationDidFinishLaunching()) {
         return "the game could not start";
@@ -352,6 +367,22 @@ void WindowSession::Parts::pumpEvents(bool& quit) {
     int width = 0, height = 0;
     SDL_GetWindowSize(handles.window, &width, &height);
     input.setWindowSize(width, height);
+    input.announce(queue);
+}
+
+Node* WindowSession::Parts::overlay() {
+    if (!input.isPortrait()) {
+        turnCard.reset();
+        return gate ? gate->overlay() : nullptr;
+    }
+    if (!turnCard) {
+        // Like a scene's pictures: decoded before the frame that shows them.
+        TextureCache::SceneBuild build(engine->textures());
+        turnCard = Sprite::create(*engine, "o_turn_device.jpg");
+        const Size design = engine->director().designSize();
+        turnCard->setPosition({design.width / 2, design.height / 2});
+    }
+    return turnCard.get();
 }
 
 bool WindowSession::Parts::gateTakes(const InputEvent& event) {
@@ -429,9 +460,13 @@ std::optional<int> WindowSession::step(int frames) {
         return status;
     }
     p.presented = false;
-    if (frames > 0 && !p.input.isBackground()) {
-        director.draw(*p.drawer, &p.meter.shown(), p.gate ? p.gate->overlay() : nullptr);
+    // Drawn while portrait too: the card over the paused game.
+    if (frames > 0 && (!p.input.isBackground() || p.input.isPortrait())) {
+        director.draw(*p.drawer, &p.meter.shown(), p.overlay());
         SDL_RenderPresent(p.handles.renderer);
+        // Pictures at the screen's own density: scenes built from now on take the 2x set on
+        // 1.5 pixels a point and more (a 1080p fullscreen window), the 1x one below.
+        p.engine->textures().setPixelScale(p.drawer->viewport().scale >= 1.5f ? 2 : 1);
         if (p.handles.finishDrawing && (p.frameLog || p.options.stats)) {
             // A timed frame ends when its pixels are drawn, not when OpenGL took the work.
             p.handles.finishDrawing();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace sp {
 
@@ -16,7 +17,9 @@ bool sameValue(const std::variant<int, float, bool>& a, const std::variant<int, 
     }
     // Bitwise for floats: NaN equals itself and -0.0 differs from 0.0, as stored.
     if (const float* f = std::get_if<float>(&a)) {
-        return std::bit_cast<std::uint32_t>(*f) == std::bit_cast<std::uint32_t>(std::get<float>(b));
+        // memcmp rather than std::bit_cast, which the page's standard library lacks.
+        const float g = std::get<float>(b);
+        return std::memcmp(f, &g, sizeof g) == 0;
     }
     return a == b;
 }

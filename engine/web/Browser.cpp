@@ -28,6 +28,9 @@ EM_JS(int, spw_picture_size, (const char* name, int* size), {
     HEAP32[(size >> 2) + 1] = s[1];
     return 1;
 });
+EM_JS(void, spw_picture_edges, (const char* name, unsigned char* rgba), {
+    HEAPU8.set(SugarplumWeb.pictureEdges(UTF8ToString(name)), rgba);
+});
 EM_JS(int, spw_pixel_texture, (int w, int h, const unsigned char* rgba, int smooth), {
     return SugarplumWeb.pixelTexture(w, h, HEAPU8.slice(rgba, rgba + w * h * 4), smooth !== 0);
 });
@@ -129,6 +132,16 @@ std::optional<Size> pictureSize(const std::string& name) {
         return std::nullopt;
     }
     return Size{static_cast<float>(size[0]), static_cast<float>(size[1])};
+}
+
+EdgeColours pictureEdges(const std::string& name) {
+    std::uint8_t rgba[16] = {};
+    spw_picture_edges(name.c_str(), rgba);
+    EdgeColours edges;
+    for (std::size_t i = 0; i < 4; ++i) {
+        edges.side[i] = {rgba[i * 4], rgba[i * 4 + 1], rgba[i * 4 + 2], rgba[i * 4 + 3]};
+    }
+    return edges;
 }
 
 int pixelTexture(int width, int height, const std::uint8_t* rgba, bool smooth) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Size.h"
+#include "runtime/Viewport.h"
 
 #include <cstdint>
 #include <optional>
@@ -27,6 +28,8 @@ void drawTriangles(int texture, bool additive, const std::vector<float>& vertice
 /// A texture of the picture `name` as the browser decoded it; nothing when it has none.
 std::optional<TextureInfo> pictureTexture(const std::string& name);
 std::optional<Size> pictureSize(const std::string& name);
+/// The mean colours along the sides of the picture `name` (see EdgeColours).
+EdgeColours pictureEdges(const std::string& name);
 /// A texture of `width` x `height` RGBA pixels.
 int pixelTexture(int width, int height, const std::uint8_t* rgba, bool smooth);
 void releaseTexture(int id);

@@ -3,6 +3,7 @@
 
 #include "platform/FixedStep.h"
 #include "platform/InputEvent.h"
+#include "platform/ScreenTouches.h"
 #include "runtime/Application.h"
 #include "runtime/Engine.h"
 #include "scene/Scene.h"
@@ -28,6 +29,7 @@ constexpr Size kDesignSize{1096, 640};
 EM_JS(void, spw_start_loading, (), {
     SugarplumWeb.initCanvas(Module.canvas);
     SugarplumWeb.initInput();
+    SugarplumWeb.initScreen();
     SugarplumWeb.loadMedia(FS, '/assets', Module.onMediaProgress).then(() => {
         SugarplumWeb.setInput((kind, x, y, key) =>
             Module.ccall('sp_web_input', null, ['number', 'number', 'number', 'string'],
@@ -36,10 +38,16 @@ EM_JS(void, spw_start_loading, (), {
                                                         : Math.floor(Math.random() * 4294967295);
         Module.ccall('sp_web_ready', null, ['number', 'number'],
                      [seed >>> 0, Module.sugarplumManualFrames ? 1 : 0]);
+        SugarplumWeb.started();
         if (Module.onGameReady) Module.onGameReady();
     });
 });
 EM_JS(int, spw_paused, (), { return SugarplumWeb.paused() ? 1 : 0; });
+EM_JS(int, spw_picture_scale, (), { return SugarplumWeb.state.pictureScale; });
+EM_JS(void, spw_canvas_size, (float* size), {
+    HEAPF32[size >> 2] = Module.canvas.width;
+    HEAPF32[(size >> 2) + 1] = Module.canvas.height;
+});
 EM_JS(void, spw_game_ended, (int status), {
     if (Module.onGameEnded) Module.onGameEnded(status);
 });
@@ -58,11 +66,15 @@ struct WebGame {
     std::unique_ptr<Application> app;
     FixedStep step{1.0 / 60.0};
     std::vector<InputEvent> queue;
+    /// The same mapping and edge swipe as the window's.
+    ScreenTouches touches{kDesignSize};
     double last = 0;
     bool ended = false;
 
     explicit WebGame(std::uint32_t seed) : platform(seed) {
         engine.followLanguage(assets);
+        // The page downloaded the pictures of one density (see choosePictureScale).
+        engine.textures().setPixelScale(spw_picture_scale());
         // The renderer outlives the engine's last scenes, which release textures as they go.
         engine.textures().setReleaseListener(
             [this](const std::string& name) { renderer.releaseTexture(name); });
@@ -155,18 +167,24 @@ EMSCRIPTEN_KEEPALIVE void sp_web_ready(unsigned seed, int manualFrames) {
     }
 }
 
-/// One piece of input from the page (kinds as InputEvent::Kind); delivered before the
-/// next frame.
+/// One piece of input from the page (kinds as InputEvent::Kind; touches at canvas pixels, y
+/// down); delivered before the next frame.
 EMSCRIPTEN_KEEPALIVE void sp_web_input(int kind, float x, float y, const char* key) {
     if (!g_game || kind < 0 || kind > static_cast<int>(sp::InputEvent::Kind::Foreground)) {
         return;
     }
     sp::InputEvent event;
     event.kind = static_cast<sp::InputEvent::Kind>(kind);
-    // Rounded as the window rounds them, so both see the very same points.
-    event.point = {std::round(x * 100.0f) / 100.0f, std::round(y * 100.0f) / 100.0f};
     event.key = key ? key : "";
     using Kind = sp::InputEvent::Kind;
+    if (event.kind == Kind::Down || event.kind == Kind::Move || event.kind == Kind::Up) {
+        // Touches come in canvas pixels: mapped as the window maps its own.
+        float size[2] = {1, 1};
+        sp::web::spw_canvas_size(size);
+        g_game->touches.setScreenSize({size[0], size[1]});
+        g_game->touches.touch(event.kind, {x, y}, g_game->queue);
+        return;
+    }
     if (event.kind == Kind::Background || event.kind == Kind::Foreground) {
         // A hidden page runs no animation frames: the game hears of it at once. Time spent in
         // the background is not caught up.

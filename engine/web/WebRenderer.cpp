@@ -75,6 +75,7 @@ const WebRenderer::Picture& WebRenderer::picture(const Texture& texture) {
     Picture p;
     if (auto made = browser::pictureTexture(texture.name)) {
         p.id = made->id;
+        p.edges = browser::pictureEdges(texture.name);
     } else {
         p.failed = true;
         m_log.log(LogPriority::Error, "render", "cannot decode picture " + texture.name);
@@ -84,8 +85,7 @@ const WebRenderer::Picture& WebRenderer::picture(const Texture& texture) {
 
 WebRenderer::Quad WebRenderer::quadOf(const Transform& world, Size size) const {
     // Design points (y up) to canvas pixels (y down), stretched to the whole canvas.
-    const Transform screen{m_scaleX, 0, 0, -m_scaleY, 0, m_outputHeight};
-    const Transform m = screen * world;
+    const Transform m = m_view.toPixels() * world;
     // The picture's top-left corner is the content rectangle's top-left, (0, height).
     return {m.apply({0, size.height}),
             {m.a * size.width, m.b * size.width},
@@ -123,9 +123,7 @@ void WebRenderer::flush() {
 void WebRenderer::beginFrame() {
     m_texts.beginFrame();
     const Size output = browser::beginFrame();
-    m_outputHeight = output.height;
-    m_scaleX = output.width / m_design.width;
-    m_scaleY = output.height / m_design.height;
+    m_view = Viewport::fit(m_design, output);
 }
 
 void WebRenderer::drawPlaceholder(const Transform& world, Size size, std::uint8_t opacity) {
@@ -147,8 +145,29 @@ void WebRenderer::drawTexture(const Texture& texture, const Transform& world, Si
         return;
     }
     const Rect part = storedRect(texture, size);
-    addQuad(p.id, false, quadOf(world * Transform::translation(part.origin), part.size),
+    const Transform drawn = world * Transform::translation(part.origin);
+    if (isUpright(drawn)) {
+        const Vec2 low = drawn.apply({0, 0});
+        const Vec2 high = drawn.apply({part.size.width, part.size.height});
+        fillMargins({low, {high.x - low.x, high.y - low.y}}, p.edges, color, opacity);
+    }
+    addQuad(p.id, false, quadOf(drawn, part.size),
             {color.r / 255.0f, color.g / 255.0f, color.b / 255.0f, opacity / 255.0f});
+}
+
+void WebRenderer::fillMargins(Rect drawn, const EdgeColours& edges, Color tint,
+                              std::uint8_t opacity) {
+    const Viewport::Strips strips = m_view.uncovered(drawn);
+    for (std::size_t i = 0; i < strips.count; ++i) {
+        const Viewport::Strip& strip = strips.strips[i];
+        const EdgeColours::Rgba c = edges.side[static_cast<std::size_t>(strip.side)];
+        if (c.a == 0) {
+            continue;
+        }
+        addQuad(m_white, false, quadOf(Transform::translation(strip.rect.origin), strip.rect.size),
+                {c.r * tint.r / 65025.0f, c.g * tint.g / 65025.0f, c.b * tint.b / 65025.0f,
+                 c.a * opacity / 65025.0f});
+    }
 }
 
 const WebRenderer::Text* WebRenderer::text(const std::string& fontPath, float size,
@@ -208,16 +227,18 @@ void WebRenderer::fillScreen(Color color, std::uint8_t alpha) {
     if (alpha == 0) {
         return;
     }
-    addQuad(m_white, false, quadOf({}, m_design),
+    // The whole canvas, margins included.
+    const Size out = m_view.output;
+    addQuad(m_white, false, {{0, 0}, {out.width, 0}, {0, out.height}},
             {color.r / 255.0f, color.g / 255.0f, color.b / 255.0f, alpha / 255.0f});
 }
 
 void WebRenderer::drawStats(const FrameStats& stats) {
-    const Text* t = text(m_fallbackFont, StatsOverlay::kFontSize, statsText(stats));
+    const Text* t = text(m_fallbackFont, StatsOverlay::fontSize(m_view), statsText(stats));
     if (!t) {
         return;
     }
-    const StatsOverlay place = StatsOverlay::place(t->width, t->height, m_outputHeight);
+    const StatsOverlay place = StatsOverlay::place(t->width, t->height, m_view);
     addQuad(m_white, false,
             {{place.backX, place.backY}, {place.backWidth, 0}, {0, place.backHeight}},
             {0, 0, 0, StatsOverlay::kBackingAlpha / 255.0f});

@@ -2,6 +2,7 @@
 
 #include "runtime/Renderer.h"
 #include "runtime/TextCache.h"
+#include "runtime/Viewport.h"
 
 #include <cstdint>
 #include <string>
@@ -42,6 +43,7 @@ private:
     struct Picture {
         int id = 0;
         bool failed = false;
+        EdgeColours edges;
     };
     using Text = TextCache<int>::Text;
     /// A parallelogram in output pixels: its top-left corner and the directions of its rows
@@ -60,10 +62,13 @@ private:
     void flush();
     void drawPlaceholder(const Transform& world, Size size, std::uint8_t opacity);
     void drawStats(const FrameStats& stats);
+    /// Carries a full-screen picture's edges (its stored part drawn over `drawn`, in design
+    /// points) into the margins it does not reach.
+    void fillMargins(Rect drawn, const EdgeColours& edges, Color tint, std::uint8_t opacity);
 
     Logger& m_log;
     Size m_design;
-    float m_scaleX = 1, m_scaleY = 1, m_outputHeight = 0;
+    Viewport m_view;
     std::unordered_map<std::string, Picture> m_pictures;
     TextCache<int> m_texts;
     std::string m_fallbackFont;

@@ -29,6 +29,13 @@ var SugarplumWeb = (function () {
     soundLog: [],
     gate: null,
     noGate: false, // a kiosk set-up may open links at once (?gate=off)
+    pictureScale: 1, // the picture set drawn: 1x, or 2x from 1.5 pixels a design point
+    portrait: false, // the screen is taller than wide: the turn-the-device card is up
+    away: false, // hidden or in portrait: the game is told it went to the background
+    wakeLock: null,
+    fullscreenAsked: false,
+    started: false, // the game runs
+    ended: false, // the game ended itself (the exit dialog's yes)
   };
 
   // --- loading ------------------------------------------------------------------------
@@ -52,7 +59,7 @@ var SugarplumWeb = (function () {
     const exists = (path) => Boolean(fs.analyzePath && fs.analyzePath(path).exists);
     const own = /^[a-z]{2,3}$/.test(code) && code !== 'en' ? dir + '/lang/' + code : null;
     const pathOf = (f) => (own && exists(own + '/' + f) ? own + '/' + f : dir + '/' + f);
-    const pictures = files.filter((f) => /\.(png|jpe?g)$/i.test(f));
+    const pictures = pictureFiles(fs, dir, files);
     const sounds = files.filter((f) => /\.(mp3|ogg|wav)$/i.test(f));
     const fonts = files.filter((f) => /\.(ttf|otf)$/i.test(f));
     const total = pictures.length + sounds.length + fonts.length;
@@ -61,9 +68,10 @@ var SugarplumWeb = (function () {
     ensureAudio();
 
     const jobs = [];
-    for (const f of pictures) {
-      const type = /\.png$/i.test(f) ? 'image/png' : 'image/jpeg';
-      const blob = new Blob([fs.readFile(pathOf(f))], { type });
+    for (const path of pictures) {
+      const f = baseName(path);
+      const bytes = fs.readFile(pathOf(path));
+      const blob = new Blob([bytes], { type: pictureType(f, bytes) });
       jobs.push(
         createImageBitmap(blob, { premultiplyAlpha: 'none', colorSpaceConversion: 'none' })
           .then((bitmap) => state.pictures.set(f, bitmap))
@@ -92,6 +100,36 @@ var SugarplumWeb = (function () {
           .finally(step));
     }
     await Promise.all(jobs);
+  }
+
+  /// The pictures to decode: those of the density folder the page downloaded (see
+  /// choosePictureScale), else those beside the other assets; by path from `dir`.
+  function pictureFiles(fs, dir, files) {
+    const isPicture = (f) => /\.(png|jpe?g)$/i.test(f);
+    if (state.pictureScale === 2 && files.includes('2x')) {
+      const dense = fs.readdir(dir + '/2x').filter(isPicture);
+      if (dense.length) return dense.map((f) => '2x/' + f);
+    }
+    return files.filter(isPicture);
+  }
+
+  /// A picture's type by its content: the page's pictures are WebP where that is smaller, under
+  /// their own names.
+  function pictureType(file, bytes) {
+    const tag = (at) => String.fromCharCode(...bytes.subarray(at, at + 4));
+    if (bytes.length > 12 && tag(0) === 'RIFF' && tag(8) === 'WEBP') return 'image/webp';
+    return /\.png$/i.test(file) ? 'image/png' : 'image/jpeg';
+  }
+
+  /// The picture set for this screen: 2x from 1.5 canvas pixels a design point (a 2x tablet),
+  /// as the window chooses. Decided once, before the pictures are downloaded.
+  function choosePictureScale() {
+    const ratio = window.devicePixelRatio || 1;
+    const w = Math.max(window.innerWidth, window.innerHeight);
+    const h = Math.min(window.innerWidth, window.innerHeight);
+    const pixelsPerPoint = ratio * Math.min(w / 1096, h / 640);
+    state.pictureScale = pixelsPerPoint >= 1.5 ? 2 : 1;
+    return state.pictureScale;
   }
 
   // --- drawing ------------------------------------------------------------------------
@@ -224,6 +262,39 @@ var SugarplumWeb = (function () {
   function pictureSize(name) {
     const bitmap = state.pictures.get(name);
     return bitmap ? [bitmap.width, bitmap.height] : null;
+  }
+
+  /// The mean colours along the top, bottom, left and right sides of the picture `name`, four
+  /// RGBA bytes each (alpha-weighted, so see-through pixels lend no colour; the alpha that of
+  /// the pixels not see-through), as the window computes them: what fills the
+  /// margin beyond a full-screen picture. Zeros for a picture the page does not have.
+  function pictureEdges(name) {
+    const out = new Uint8Array(16);
+    const bitmap = state.pictures.get(name);
+    if (!bitmap) return out;
+    const w = bitmap.width, h = bitmap.height;
+    const canvas = document.createElement('canvas');
+    canvas.width = Math.max(w, 1);
+    canvas.height = Math.max(h, 1);
+    const ctx = canvas.getContext('2d', { willReadFrequently: true });
+    const sides = [[0, 0, w, 1], [0, h - 1, w, 1], [0, 0, 1, h], [w - 1, 0, 1, h]];
+    sides.forEach(([x, y, sw, sh], i) => {
+      ctx.clearRect(0, 0, canvas.width, canvas.height);
+      ctx.drawImage(bitmap, x, y, sw, sh, 0, 0, sw, sh);
+      const px = ctx.getImageData(0, 0, sw, sh).data;
+      let r = 0, g = 0, b = 0, a = 0, seen = 0;
+      for (let k = 0; k < px.length; k += 4) {
+        r += px[k] * px[k + 3];
+        g += px[k + 1] * px[k + 3];
+        b += px[k + 2] * px[k + 3];
+        a += px[k + 3];
+        seen += px[k + 3] > 0 ? 1 : 0;
+      }
+      if (a > 0) {
+        out.set([r / a, g / a, b / a, a / seen].map(Math.round), i * 4);
+      }
+    });
+    return out;
   }
 
   /// A texture of raw RGBA pixels (the placeholder checker, the particle dot).
@@ -388,11 +459,13 @@ var SugarplumWeb = (function () {
 
   // --- input --------------------------------------------------------------------------
 
-  /// Page coordinates to design points (1096 x 640, y up), through the canvas's box.
-  function designPoint(event) {
-    const box = state.canvas.getBoundingClientRect();
-    const x = ((event.clientX - box.left) / box.width) * 1096;
-    const y = 640 - ((event.clientY - box.top) / box.height) * 640;
+  /// Page coordinates to the canvas's pixels (y down); the game maps them to design points as
+  /// it draws them.
+  function canvasPoint(event) {
+    const canvas = state.canvas;
+    const box = canvas.getBoundingClientRect();
+    const x = ((event.clientX - box.left) / box.width) * canvas.width;
+    const y = ((event.clientY - box.top) / box.height) * canvas.height;
     return [x, y];
   }
 
@@ -414,6 +487,11 @@ var SugarplumWeb = (function () {
     if (event.key === 'Enter') {
       return 'enter';
     }
+    // Keyboard and switch play move a highlight with these.
+    const moves = { Tab: 'tab', ArrowLeft: 'left', ArrowRight: 'right', ArrowUp: 'up', ArrowDown: 'down' };
+    if (moves[event.key]) {
+      return moves[event.key];
+    }
     return event.key.length === 1 ? event.key.toLowerCase() : null;
   }
 
@@ -427,7 +505,7 @@ var SugarplumWeb = (function () {
       }
       state.activePointer = event.pointerId;
       canvas.setPointerCapture(event.pointerId);
-      const [x, y] = designPoint(event);
+      const [x, y] = canvasPoint(event);
       send(kDown, x, y);
       event.preventDefault();
     });
@@ -435,7 +513,7 @@ var SugarplumWeb = (function () {
       if (event.pointerId !== state.activePointer) {
         return;
       }
-      const [x, y] = designPoint(event);
+      const [x, y] = canvasPoint(event);
       send(kMove, x, y);
       event.preventDefault();
     });
@@ -444,7 +522,7 @@ var SugarplumWeb = (function () {
         return;
       }
       state.activePointer = null;
-      const [x, y] = designPoint(event);
+      const [x, y] = canvasPoint(event);
       send(kUp, x, y);
       event.preventDefault();
     };
@@ -480,9 +558,73 @@ var SugarplumWeb = (function () {
       if (paused()) closeGate();
       else send(kBack, 0, 0);
     });
-    document.addEventListener('visibilitychange', () => {
-      send(document.hidden ? kBackground : kForeground, 0, 0);
-    });
+    document.addEventListener('visibilitychange', updateAway);
+  }
+
+  // --- the screen: orientation, fullscreen, wake lock -----------------------------------
+
+  /// Hidden, or in portrait: the game is paused as in the background, and back where it was
+  /// when the page shows again in landscape.
+  function updateAway() {
+    const away = document.hidden || state.portrait;
+    if (away !== state.away && state.started) {
+      state.away = away;
+      send(away ? kBackground : kForeground, 0, 0);
+    }
+    updateWakeLock();
+  }
+
+  /// In portrait a card shows a device turning to landscape instead of a squashed game.
+  function updateOrientation() {
+    const portrait = window.innerHeight > window.innerWidth;
+    state.portrait = portrait;
+    const card = document.getElementById('turn');
+    if (card) card.style.display = portrait ? 'flex' : 'none';
+    updateAway();
+  }
+
+  /// The screen stays awake while a scene is being played and the page is seen (where the
+  /// browser has a wake lock); the browser lets it go by itself when the page is hidden.
+  async function updateWakeLock() {
+    const wanted = !state.away && !state.ended && state.started;
+    if (!('wakeLock' in navigator)) return;
+    try {
+      if (wanted && !state.wakeLock) {
+        state.wakeLock = 'asking';
+        const lock = await navigator.wakeLock.request('screen');
+        state.wakeLock = lock;
+        lock.addEventListener('release', () => {
+          if (state.wakeLock === lock) state.wakeLock = null;
+        });
+      } else if (!wanted && state.wakeLock && state.wakeLock !== 'asking') {
+        const lock = state.wakeLock;
+        state.wakeLock = null;
+        await lock.release();
+      }
+    } catch (e) {
+      state.wakeLock = null; // refused (no gesture yet, low battery): asked again later
+    }
+  }
+
+  /// The first touch takes the page to fullscreen where the browser allows it (an installed
+  /// app already is); a refusal is not asked again.
+  function askFullscreen() {
+    if (state.fullscreenAsked || document.fullscreenElement) return;
+    state.fullscreenAsked = true;
+    const root = document.documentElement;
+    if (root.requestFullscreen) {
+      root.requestFullscreen({ navigationUI: 'hide' }).catch(() => {});
+    }
+  }
+
+  function initScreen() {
+    window.addEventListener('resize', updateOrientation);
+    window.addEventListener('orientationchange', updateOrientation);
+    document.addEventListener('pointerdown', () => {
+      askFullscreen();
+      updateWakeLock();
+    }, true);
+    updateOrientation();
   }
 
   // --- settings -----------------------------------------------------------------------
@@ -636,9 +778,9 @@ var SugarplumWeb = (function () {
     state.gate = gate;
   }
 
-  /// The game holds still while the gate is up.
+  /// The game holds still while the gate or the turn-the-device card is up.
   function paused() {
-    return state.gate !== null && state.gate !== undefined;
+    return (state.gate !== null && state.gate !== undefined) || state.portrait;
   }
 
   return {
@@ -664,8 +806,16 @@ var SugarplumWeb = (function () {
     plistRecords,
     openLink,
     paused,
+    choosePictureScale,
+    pictureEdges,
+    initScreen,
     state,
     setInput: (fn) => { state.input = fn; },
+    /// The game runs: it hears at once if the page is away already.
+    started: () => {
+      state.started = true;
+      updateAway();
+    },
   };
 })();
 

@@ -1,11 +1,11 @@
 #include "app/AppDelegate.h"
 
-#include "app/MusicState.h"
 #include "app/SplashScene.h"
 #include "runtime/Engine.h"
 #include "scene/Scene.h"
 #include "services/Platform.h"
 #include "shell/Language.h"
+#include "shell/MusicState.h"
 
 namespace sugarplum {
 
@@ -19,7 +19,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     applyLanguage(m_engine);
     m_engine.platform().startAdsClient();
     director.setDisplayStats(false);
-    director.setDesignResolution({1096, 640}, sp::ResolutionPolicy::ExactFit);
+    director.setDesignResolution({1096, 640}, sp::ResolutionPolicy::KeepShape);
     director.setAnimationInterval(1.0 / 60.0);
     director.runWithScene(SplashScene::createScene(m_engine));
     return true;

@@ -2,17 +2,21 @@
 
 #include "action/Actions.h"
 #include "kit/MyClass.h"
-#include "menus/home/Home.h"
 #include "scene/Menu.h"
 #include "scene/ParticleSystem.h"
 #include "scene/Sprite.h"
 #include "services/SettingsStore.h"
 #include "shell/GameLayer.h"
+#include "shell/Places.h"
 
 namespace sugarplum {
 
-void CompletionPanel::build(GameLayer& layer, CompletionRules rules, ButtonHandler panelHandler,
-                            ButtonHandler doneHandler) {
+void CompletionPanel::build(GameLayer& layer, CompletionRules rules) {
+    buildPanel(layer, std::move(rules));
+    buildDoneButton([this](sp::MenuButton*) { complete(); });
+}
+
+void CompletionPanel::buildPanel(GameLayer& layer, CompletionRules rules) {
     m_layer = &layer;
     m_rules = std::move(rules);
     sp::Engine& engine = layer.engine();
@@ -21,7 +25,8 @@ void CompletionPanel::build(GameLayer& layer, CompletionRules rules, ButtonHandl
     m_panel->setVisible(false);
 
     auto button = [&](const char* normal, const char* pressed, sp::Vec2 at) {
-        return sp::MenuButton::create(engine, {normal, pressed, at, panelHandler});
+        return sp::MenuButton::create(
+            engine, {normal, pressed, at, [this](sp::MenuButton* b) { onPanelButton(b); }});
     };
     auto menu = sp::Menu::create(engine);
     m_home = menu->addButton(button("c_home.png", "c_home_p.png", {438, 400}));
@@ -30,10 +35,6 @@ void CompletionPanel::build(GameLayer& layer, CompletionRules rules, ButtonHandl
     m_next = menu->addButton(button("c_next.png", "c_next_p.png", {658, 285}));
     m_moreGames = menu->addButton(button("c_more_games.png", "c_more_games_p.png", {548, 165}));
     m_panel->addChild(std::move(menu), 500);
-
-    if (doneHandler) {
-        buildDoneButton(std::move(doneHandler));
-    }
 }
 
 void CompletionPanel::buildDoneButton(ButtonHandler doneHandler) {
@@ -72,14 +73,14 @@ void CompletionPanel::onPanelButton(sp::MenuButton* sender) {
     }
     m_layer->playEffect("m_click.mp3");
     if (sender == m_home) {
-        m_layer->goTo(&Home::createScene);
+        m_layer->goTo(sceneAt(Place::Home));
     } else if (sender == m_playAgain) {
         if (!m_rules.resetKey.empty()) {
             m_layer->engine().store().setInt(m_rules.resetKey, 0);
         }
-        m_layer->goTo(m_rules.playAgain);
+        m_layer->goTo(sceneAt(m_rules.playAgain));
     } else if (sender == m_next) {
-        m_layer->goTo(m_rules.next);
+        m_layer->goTo(sceneAt(m_rules.next));
     } else if (sender == m_rateUs) {
         m_layer->sendMessage("rateUs");
     } else if (sender == m_moreGames) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/Places.h"
 #include "shell/SceneFactory.h"
 
 #include <functional>
@@ -17,8 +18,8 @@ class GameLayer;
 
 /// Where the completion panel of a scene leads, and how it differs from the others.
 struct CompletionRules {
-    SceneFactory playAgain;
-    SceneFactory next;
+    Place playAgain;
+    Place next;
     /// Written 0 before play again restarts the activity; empty: nothing is written.
     std::string resetKey;
     /// Whether the done button and the panel's buttons stop all sound effects first.
@@ -32,11 +33,12 @@ class CompletionPanel {
 public:
     using ButtonHandler = std::function<void(sp::MenuButton*)>;
 
-    /// Builds the panel (hidden above the screen, z 500) with its five buttons calling
-    /// `panelHandler`, and the done button (hidden, wobbling, own menu at z 25) calling
-    /// `doneHandler`. Right after the scene frame, before the scene's own content.
-    void build(GameLayer& layer, CompletionRules rules, ButtonHandler panelHandler,
-               ButtonHandler doneHandler);
+    /// Builds the panel (hidden above the screen, z 500) with its five buttons, and the done
+    /// button (hidden, wobbling, own menu at z 25) that completes the activity. Right after the
+    /// scene frame, before the scene's own content.
+    void build(GameLayer& layer, CompletionRules rules);
+    /// The panel alone, for a scene that builds its done button later with a handler of its own.
+    void buildPanel(GameLayer& layer, CompletionRules rules);
     /// Builds the done button alone, where a scene builds it later than the panel.
     void buildDoneButton(ButtonHandler doneHandler);
     /// The burst "p_scene_done.plist" at the centre, z 50, stopped; later in the build.
@@ -52,7 +54,6 @@ public:
 
     sp::Sprite* panel() const { return m_panel; }
     sp::MenuButton* doneButton() const { return m_done; }
-    sp::ParticleSystem* burst() const { return m_burst; }
 
 private:
     GameLayer* m_layer = nullptr;

@@ -7,6 +7,13 @@
 
 namespace sugarplum {
 
+namespace {
+
+/// The warm light a lifted item glows with.
+constexpr sp::Color kLiftGlow{255, 236, 150};
+
+} // namespace
+
 Draggable::Draggable(sp::Sprite* sprite, sp::Rect dropRect, const Draggable* predecessor,
                      DraggableDef def)
     : m_sprite(sprite), m_home(sprite->position()), m_dropRect(dropRect),
@@ -33,6 +40,13 @@ Draggable& DragBoard::add(sp::Sprite* sprite, sp::Rect dropRect, const Draggable
 }
 
 bool DragBoard::touchBegan(sp::Vec2 point) {
+    if (m_lifted) {
+        Draggable& item = *m_lifted;
+        m_lifted = nullptr;
+        m_placingTouch = true;
+        place(item, point);
+        return true;
+    }
     for (auto& item : m_items) {
         // The first pick locks input, so later items are not picked by the same touch.
         if (m_layer.isInputLocked() || !item->canPick(point)) {
@@ -51,12 +65,17 @@ bool DragBoard::touchBegan(sp::Vec2 point) {
         if (item->onPicked) {
             item->onPicked();
         }
+        m_pickPoint = point;
+        m_pickSec = m_layer.clockSec();
         return true;
     }
     return false;
 }
 
 void DragBoard::touchMoved(sp::Vec2 point) {
+    if (m_placingTouch || m_lifted) {
+        return;
+    }
     for (auto& item : m_items) {
         if (!item->m_held) {
             continue;
@@ -71,9 +90,22 @@ void DragBoard::touchMoved(sp::Vec2 point) {
 }
 
 void DragBoard::touchEnded(sp::Vec2 point) {
+    if (m_placingTouch) {
+        m_placingTouch = false;
+        return;
+    }
+    if (m_lifted) {
+        return;
+    }
     for (auto& item : m_items) {
         if (!item->m_held) {
             continue;
+        }
+        const bool tap = (point - m_pickPoint).length() <= kTapSlopPoints &&
+                         m_layer.clockSec() - m_pickSec <= kTapMaxSec + 1e-9;
+        if (tap && !item->m_delivered) {
+            lift(*item);
+            return;
         }
         if (item->m_def.delivery == DraggableDef::Delivery::OnRelease && item->dropsAt(point)) {
             deliver(*item);
@@ -82,6 +114,68 @@ void DragBoard::touchEnded(sp::Vec2 point) {
         }
         return;
     }
+}
+
+std::optional<NextMove> DragBoard::nextMove() const {
+    const auto moveOf = [](const Draggable& item) {
+        return NextMove{.item = item.m_sprite,
+                        .target = item.m_dropRect.center(),
+                        .gesture =
+                            item.onOverTarget ? NextMove::Gesture::Rub : NextMove::Gesture::Drag,
+                        .howToLine = item.howToLine};
+    };
+    // A lifted item waits for its target before anything else, and so does one on its way.
+    if (m_lifted || m_travelling) {
+        return moveOf(m_lifted ? *m_lifted : *m_travelling);
+    }
+    for (const auto& item : m_items) {
+        if (!item->m_hasHitRect || item->m_held || item->m_done ||
+            (item->m_predecessor && !item->m_predecessor->done()) ||
+            (item->readyWhen && !item->readyWhen())) {
+            continue;
+        }
+        return moveOf(*item);
+    }
+    return std::nullopt;
+}
+
+void DragBoard::lift(Draggable& item) {
+    m_lifted = &item;
+    glow(item.m_sprite);
+}
+
+void glow(sp::Sprite* sprite) {
+    sprite->runAction(sp::act::repeatForever(sp::act::sequence(
+        sp::act::tintTo(0.4, kLiftGlow), sp::act::tintTo(0.4, sp::Color::white()))));
+}
+
+void stopGlow(sp::Sprite* sprite) {
+    sprite->stopAllActions();
+    sprite->setColor(sp::Color::white());
+}
+
+void DragBoard::place(Draggable& item, sp::Vec2 point) {
+    stopGlow(item.m_sprite);
+    if (!item.dropsAt(point)) {
+        sendHome(item);
+        return;
+    }
+    m_travelling = &item;
+    item.m_sprite->runAction(sp::act::sequence(
+        sp::act::moveTo(kTravelSec, point + item.m_def.fingerOffset), sp::act::call([this, &item] {
+            m_travelling = nullptr;
+            if (!item.onOverTarget) {
+                deliver(item);
+                return;
+            }
+            for (int move = 0; move < kRubMovesPerTap; ++move) {
+                if (item.onOverTarget()) {
+                    deliver(item);
+                    return;
+                }
+            }
+            lift(item);
+        })));
 }
 
 void DragBoard::deliver(Draggable& item) {

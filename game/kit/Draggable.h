@@ -2,10 +2,13 @@
 
 #include "base/Rect.h"
 #include "base/Vec2.h"
+#include "shell/Coach.h"
 
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace sp {
@@ -54,7 +57,6 @@ public:
     bool held() const { return m_held; }
     bool done() const { return m_done; }
     void setDone(bool done) { m_done = done; }
-    sp::Vec2 home() const { return m_home; }
     /// Where a release away from the drop rectangle sends it; the build position by default.
     void setHome(sp::Vec2 home) { m_home = home; }
     /// Takes the sprite's bounding box as it stands now as the hit rectangle.
@@ -67,6 +69,8 @@ public:
     bool canPick(sp::Vec2 point) const;
     bool dropsAt(sp::Vec2 finger) const { return m_dropRect.contains(finger); }
 
+    /// What the voice says to a child who waits on this item ("Put the water in the pot!").
+    std::string howToLine;
     /// A condition of the scene's beside the predecessor, for a step that is no item (an egg
     /// cracked before the milk); none: the predecessor alone decides.
     std::function<bool()> readyWhen;
@@ -100,6 +104,12 @@ private:
 /// one input lock. A pick plays "m_select.mp3", locks input and holds the item still at scale
 /// 1.0, unturned; the item follows the finger; a delivery leaves input locked for its step; a
 /// release away from the target sends it home upright and unlocks input when it is there.
+///
+/// A tap (a touch ending within 12 points of where it began and within 0.4 s) lifts the item
+/// instead: it glows, held where it is, and the next touch decides. On its drop rectangle the
+/// item travels there and is delivered as a drop there would be; an item rubbed over its target
+/// counts the tap as ten rubbing moves and stays lifted until delivered; anywhere else the item
+/// goes home.
 class DragBoard {
 public:
     explicit DragBoard(GameLayer& layer) : m_layer(layer) {}
@@ -113,12 +123,33 @@ public:
     void touchMoved(sp::Vec2 point);
     void touchEnded(sp::Vec2 point);
 
+    /// The first item ready to be picked, as a hint: dragged (or rubbed) onto its target.
+    std::optional<NextMove> nextMove() const;
+    /// The item a tap has lifted, waiting for the touch that places it; null if none.
+    const Draggable* lifted() const { return m_lifted; }
+
+    static constexpr float kTapSlopPoints = 12.0f;
+    static constexpr double kTapMaxSec = 0.4;
+    static constexpr double kTravelSec = 0.4;
+    /// An item rubbed over its target takes a tap on the target as this many moves.
+    static constexpr int kRubMovesPerTap = 10;
+
 private:
     void deliver(Draggable& item);
     void sendHome(Draggable& item);
+    void lift(Draggable& item);
+    /// The touch after a tap: the lifted item travels to `point` on its target, or goes home.
+    void place(Draggable& item, sp::Vec2 point);
 
     GameLayer& m_layer;
     std::vector<std::unique_ptr<Draggable>> m_items;
+    /// Where and when the touch holding an item began, to tell a tap from a drag.
+    sp::Vec2 m_pickPoint;
+    double m_pickSec = 0.0;
+    Draggable* m_lifted = nullptr;
+    Draggable* m_travelling = nullptr;
+    /// The touch that placed a lifted item: its moves and end are its own no more.
+    bool m_placingTouch = false;
 };
 
 /// An item waiting off screen slides in by `by` in 1.0 s and is ready: "m_adjust.mp3", its
@@ -128,6 +159,10 @@ void slideIn(GameLayer& layer, Draggable& item, sp::Vec2 by);
 /// Gives `item` its `lid`: the lid comes off with the pick, and is back on, pulsing with the
 /// item, once the item is home again. Returns `item`.
 Draggable& withLid(Draggable& item, sp::Sprite* lid);
+
+/// The warm glow of an item a tap has lifted, until `stopGlow`.
+void glow(sp::Sprite* sprite);
+void stopGlow(sp::Sprite* sprite);
 
 /// The next step is ready: "m_adjust.mp3", the pulse and the grey lifted on each of `items`,
 /// and the input lock released.

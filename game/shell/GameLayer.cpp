@@ -1,13 +1,13 @@
 #include "shell/GameLayer.h"
 
 #include "action/Actions.h"
-#include "menus/home/Home.h"
 #include "scene/Menu.h"
 #include "scene/ParticleSystem.h"
 #include "scene/Sprite.h"
 #include "services/AudioEngine.h"
+#include "shell/Places.h"
 #include "shell/PrivateMessage.h"
-#include "shell/SceneTable.h"
+#include "shell/SceneRules.h"
 
 namespace sugarplum {
 
@@ -29,6 +29,21 @@ bool GameLayer::init() {
     listener.onCancelled = [this](const sp::Touch& t) { onTouchCancelled(t); };
     engine().input().addTouchListener(this, std::move(listener));
     setKeyboardEnabled(true);
+    m_keyboard.attach();
+    m_touchesSeen = inputsSoFar();
+    constexpr float kFrameSec = 1.0f / 60.0f;
+    schedule(
+        [this](float dt) {
+            m_clockSec += dt;
+            // Any touch anywhere, a button's too, or a key takes the hint away.
+            const std::uint64_t touches = inputsSoFar();
+            if (touches != m_touchesSeen) {
+                m_touchesSeen = touches;
+                m_coach.touched();
+            }
+            m_coach.step(dt);
+        },
+        kFrameSec);
     if (!build()) {
         return false;
     }
@@ -36,6 +51,10 @@ bool GameLayer::init() {
         addHomeButton(*rules.homeButton);
     }
     return true;
+}
+
+std::uint64_t GameLayer::inputsSoFar() const {
+    return engine().input().touchesBegun() + engine().input().keysReleased();
 }
 
 void GameLayer::addHomeButton(sp::Vec2 place) {
@@ -54,6 +73,9 @@ void GameLayer::setBackKeyGuard(bool guard) {
 }
 
 void GameLayer::onKeyReleased(const sp::KeyEvent& key) {
+    if (key.code == sp::KeyCode::Other && m_keyboard.keyReleased(key.name)) {
+        return;
+    }
     if (key.code != sp::KeyCode::Back || m_backKeyGuard) {
         return;
     }
@@ -63,7 +85,7 @@ void GameLayer::onKeyReleased(const sp::KeyEvent& key) {
     if (rules.backStopsEffects) {
         stopAllEffects();
     }
-    goTo(&Home::createScene, rules.backCleansUp);
+    goTo(sceneAt(Place::Home), rules.backCleansUp);
     runAction(
         sp::act::sequence(sp::act::delay(1.0), sp::act::call([this] { setBackKeyGuard(false); })));
 }
@@ -100,6 +122,11 @@ void GameLayer::playEffect(const std::string& file, bool loop) {
 
 void GameLayer::stopAllEffects() {
     engine().audio().stopAllEffects();
+}
+
+bool GameLayer::sayHowTo(const std::string& line) {
+    playEffect(line);
+    return true;
 }
 
 void GameLayer::sendMessage(const std::string& message) {

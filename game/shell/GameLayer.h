@@ -3,6 +3,8 @@
 #include "base/Vec2.h"
 #include "runtime/InputDispatcher.h"
 #include "scene/Layer.h"
+#include "shell/Coach.h"
+#include "shell/KeyboardPlay.h"
 #include "shell/SceneFactory.h"
 
 #include <string>
@@ -48,6 +50,14 @@ public:
     /// A particle effect of `file`, stopped, at `position` on this layer at `z`.
     sp::ParticleSystem* addParticles(const std::string& file, sp::Vec2 position, int z = 0);
 
+    /// The hint for a child who waits; the scene gives it its source.
+    Coach& coach() { return m_coach; }
+    KeyboardPlay& keyboardPlay() { return m_keyboard; }
+    /// Says a how-to line unless a voice line is playing; whether it was said.
+    bool sayHowTo(const std::string& line);
+    /// Seconds this scene has run, its paused time aside; what a tap's shortness is timed by.
+    double clockSec() const { return m_clockSec; }
+
 protected:
     /// Builds the scene's content; false fails the build.
     virtual bool build() = 0;
@@ -69,14 +79,21 @@ protected:
     std::string m_coinFont = "f_DalelandsUncialCondensed.otf";
     sp::Vec2 m_coinPlatePosition{548, 590};
     std::string m_labelFont = "f_MarkerFelt.ttf";
+    /// The scene's hint for a child who waits; the scene gives it its source.
+    Coach m_coach{*this};
 
 private:
     /// A home button at `place`, over everything the scene draws, pressing the back key.
     void addHomeButton(sp::Vec2 place);
+    /// Touches begun and keys released since launch.
+    std::uint64_t inputsSoFar() const;
     /// The home button is shown exactly while a back key would be taken.
     void setBackKeyGuard(bool guard);
 
     sp::MenuButton* m_homeButton = nullptr;
+    double m_clockSec = 0.0;
+    std::uint64_t m_touchesSeen = 0;
+    KeyboardPlay m_keyboard{*this, [this] { return m_coach.nextMove(); }};
 };
 
 } // namespace sugarplum

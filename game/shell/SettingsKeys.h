@@ -23,6 +23,8 @@ inline constexpr const char* kLanguage = "language";
 /// int, default 0: level bookkeeping of the completion panel.
 inline constexpr const char* kSelectedLevel = "SelectedLevel";
 inline constexpr const char* kHighestLevel = "HighestLevel";
+/// Whether the game is played with one switch: the highlight scans by itself (false).
+inline constexpr const char* kSwitchPlay = "switch_play";
 
 /// int, default 0: the price paid for wardrobe item `n` (1 to 4) of a row; 0 = for sale.
 inline std::string dress(int n) {

@@ -81,14 +81,6 @@ void Shop::buildCounter() {
     m_shownBalance = m_coins.balance();
 }
 
-Shop::State Shop::state() const {
-    // The video is a scene of its own pushed over this one, which waits in the store state.
-    if (m_state == State::Store && m_layer.engine().director().runningScene() != m_layer.parent()) {
-        return State::RewardedVideo;
-    }
-    return m_state;
-}
-
 void Shop::setState(State state) {
     m_state = state;
     m_layer.setInputLock(state != State::Browsing);

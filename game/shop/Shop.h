@@ -65,7 +65,6 @@ public:
     /// keeps its counter.
     void buildCounter();
 
-    State state() const;
     int balance() const { return m_coins.balance(); }
     int itemCount() const { return static_cast<int>(m_def.items.size()); }
     const ShopItem& item(int index) const { return m_def.items[index]; }
@@ -82,8 +81,6 @@ public:
     /// Moves pending rewarded credit ("COINS") into the balance and shows the balance.
     void coinCollect(float dt);
 
-    sp::Sprite* dialog() const { return m_dialog; }
-    sp::Sprite* storePanel() const { return m_storePanel; }
     sp::Sprite* counterPlate() const { return m_coins.plate(); }
 
 private:

@@ -102,6 +102,35 @@ class TrimTest(unittest.TestCase):
                 else:
                     self.assertEqual(build.png_size(stored), None)  # a JPEG, as before
 
+    def test_a_picture_with_bleed_keeps_its_box_and_stores_the_scenery_beyond_it(self):
+        # A 100 x 60 box with 10 px of scenery left and right and 5 above and below.
+        bled = ('<svg xmlns="http://www.w3.org/2000/svg" width="120" height="70" '
+                'viewBox="-10 -5 120 70" data-bleed="10 5">'
+                '<rect x="-10" y="-5" width="120" height="70" fill="#7ec8f0"/>'
+                '<rect x="0" y="0" width="100" height="60" fill="#fde9c9"/>'
+                '<rect x="20" y="20" width="10" height="10" fill="#000"/></svg>')
+        front = ('<svg xmlns="http://www.w3.org/2000/svg" width="120" height="70" '
+                 'viewBox="-10 -5 120 70" data-bleed="10 5">'
+                 '<rect x="-10" y="40" width="120" height="25" fill="#c88b55"/>'
+                 '<rect x="0" y="50" width="10" height="10" fill="#000"/></svg>')
+        cases = [
+            # name, svg, scale, entry: the box, the stored part's place and size
+            ("bg.jpg", bled, 1, [100, 60, -10, -5, 120, 70]),
+            ("bg.jpg", bled, 2, [200, 120, -20, -10, 240, 140]),
+            ("front.png", front, 1, [100, 60, -10, 39, 120, 26]),
+        ]
+        work = os.path.join(self.dir, "work")
+        os.makedirs(work, exist_ok=True)
+        for name, text, scale, want in cases:
+            with self.subTest(f"{name} at {scale}x"):
+                self.assertEqual(build.bleed_of(text), (10, 5))
+                out = os.path.join(self.dir, f"{scale}-{name}")
+                entry = build.render(text, (120, 70), out, name, work, False, (10, 5), scale)
+                self.assertEqual(entry, want)
+        self.assertEqual(build.bleed_of(svg(40, 40, "")), (0, 0))
+        with self.assertRaises(build.BuildError):
+            build.bleed_of(svg(40, 40, "", 'data-bleed="20 0"'))
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -23,6 +23,7 @@ class Picture:
 
     def __init__(self, w, h, rgba, ox=0, oy=0):
         self.w, self.h, self.rgba, self.ox, self.oy = w, h, rgba, ox, oy
+        self.design_h = h - 2 * oy
 
     def alpha(self, x, y):
         x, y = x + self.ox, y + self.oy
@@ -48,9 +49,9 @@ def render(name, text=None):
     key = (name, text)
     if key in _cache:
         return _cache[key]
-    bleed = (0, 0)
     if text is None:
-        text, _, _, bleed = build.prepare_svg(source_of(name), _palette, _shared)
+        text, _, _ = build.prepare_svg(source_of(name), _palette, _shared)
+    bleed = build.bleed_of(text)
     with tempfile.TemporaryDirectory() as work:
         svg, png = os.path.join(work, "in.svg"), os.path.join(work, "out.png")
         with open(svg, "w", encoding="utf-8") as f:
@@ -121,7 +122,7 @@ class ClearanceTest(unittest.TestCase):
     def assert_on_bare_face(self, panel, face, button, centre, clearance):
         """Everything of `panel` within `clearance` points of `button`, drawn centred at `centre`
         (design points, y up), is the bare face colour: no plate, frame or dim."""
-        cx, cy = centre[0] - button.w // 2, panel.h - centre[1] - button.h // 2
+        cx, cy = centre[0] - button.w // 2, panel.design_h - centre[1] - button.h // 2
         edge = [(x + cx, y + cy) for x, y in outline(button)]
         x0, x1 = min(x for x, _ in edge) - clearance, max(x for x, _ in edge) + clearance
         y0, y1 = min(y for _, y in edge) - clearance, max(y for _, y in edge) + clearance
@@ -161,3 +162,78 @@ class PanelDimTest(unittest.TestCase):
                 r, g, b, a = colours.pop()
                 self.assertLessEqual(abs(a - self.DIALOG_DIM[3]), 1)
                 self.assertEqual((r, g, b), self.DIALOG_DIM[:3])
+
+
+class CaptionTest(unittest.TestCase):
+    PULSE = 1.2
+
+    def ribbon_inside(self, button):
+        """The ribbon's face on the button's middle row and column: from the centre out to the
+        first outline pixel."""
+        ink = hex_rgb("outline")
+        cx, cy = button.w // 2, button.h // 2
+
+        def close(p):
+            return sum(abs(a - b) for a, b in zip(p, ink)) < 60
+
+        def run(step_x, step_y):
+            x, y = cx, cy
+            while 0 <= x < button.w and 0 <= y < button.h and not close(button.rgb(x, y)):
+                x, y = x + step_x, y + step_y
+            return x if step_x else y
+
+        return run(-1, 0), run(1, 0), run(0, -1), run(0, 1)
+
+    def test_each_caption_stays_inside_its_ribbon_at_its_largest_pulse(self):
+        for n in range(1, 5):
+            with self.subTest(n):
+                button, caption = render(f"s1_btn_{n}.png"), render(f"s1_btn_{n}_text.png")
+                drawn = [(x, y) for y in range(caption.h) for x in range(caption.w)
+                         if caption.alpha(x, y) > 32]
+                # the caption's box at the pulse, in the button's coordinates (centres together)
+                ccx, ccy = caption.w / 2, caption.h / 2
+                bcx, bcy = button.w / 2, button.h / 2
+                left = bcx + (min(x for x, _ in drawn) - ccx) * self.PULSE
+                right = bcx + (max(x for x, _ in drawn) + 1 - ccx) * self.PULSE
+                top = bcy + (min(y for _, y in drawn) - ccy) * self.PULSE
+                bottom = bcy + (max(y for _, y in drawn) + 1 - ccy) * self.PULSE
+                r_left, r_right, r_top, r_bottom = self.ribbon_inside(button)
+                margin = 12  # clear of the ribbon's rounded ends
+                self.assertGreaterEqual(left, r_left + margin)
+                self.assertLessEqual(right, r_right - margin)
+                self.assertGreaterEqual(top, r_top + 1)
+                self.assertLessEqual(bottom, r_bottom - 1)
+
+
+class BleedTest(unittest.TestCase):
+    """A picture drawn to an edge of the design rectangle goes on past it, so that screens of
+    other shapes show scenery there and not the colour of that edge."""
+
+    BLEED = (92, 91)
+
+    def test_every_picture_that_reaches_an_edge_of_the_screen_carries_the_bleed(self):
+        for group in sorted(os.listdir(PICTURES)):
+            folder = os.path.join(PICTURES, group)
+            if group == "shared" or not os.path.isdir(folder):
+                continue
+            for fn in sorted(os.listdir(folder)):
+                text, size, _ = build.prepare_svg(os.path.join(folder, fn), _palette, _shared)
+                bleed = build.bleed_of(text, size)
+                design = (size[0] - 2 * bleed[0], size[1] - 2 * bleed[1])
+                if design != (1096, 640):
+                    continue
+                name = fn[: -len(".svg")]
+                with self.subTest(name):
+                    pic = render(name)
+                    w, h = design
+                    edges = [(x, y) for x in range(0, w, 4) for y in (0, h - 1)]
+                    edges += [(x, y) for y in range(0, h, 4) for x in (0, w - 1)]
+                    touches = [(x, y) for x, y in edges if pic.alpha(x, y) > 128]
+                    if not touches:
+                        continue
+                    self.assertEqual(bleed, self.BLEED)
+                    # and the scenery goes on where the picture meets the edge
+                    for x, y in touches:
+                        ox = -1 if x == 0 else (1 if x == w - 1 else 0)
+                        oy = -1 if y == 0 else (1 if y == h - 1 else 0)
+                        self.assertGreater(pic.alpha(x + ox * 20, y + oy * 20), 0, (x, y))

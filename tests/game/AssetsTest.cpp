@@ -369,10 +369,9 @@ TEST(Assets, PicturesHaveTheSizesTheirLayoutsNeed) {
         {"p5_flavor.png", "p5_flavor_lid.png"},
         {"p5_flour.png", "p5_flour_lid.png"},
         {"p5_milk.png", "p5_milk_lid.png"},
-        {"p5_pan.png", "p5_pan_mixture.png"},
-        {"p5_pan.png", "p5_pan_cake.png"},
-        {"p5_pan.png", "p5_pan_cake_cream.png"},
-        {"p5_pan.png", "p5_pan_cake_cherries.png"},
+        // The cake rises far above its tin: its layers share a canvas centred on the tin's.
+        {"p5_pan_cake.png", "p5_pan_mixture.png"},
+        {"p5_pan_cake.png", "p5_pan_cake_cream.png"},
         {"c_home.png", "c_home_p.png"},
         {"c_btn_next.png", "c_btn_next_p.png"},
         {"h_btn_play.png", "h_btn_play_p.png"},

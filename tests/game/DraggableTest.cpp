@@ -110,6 +110,7 @@ TEST_F(Board, AHomeMovedLaterIsWhereTheItemGoesBack) {
     Draggable& item = add(layer->first, nullptr, {});
     item.setHome({300, 300});
     down({200, 200});
+    h.tick(Harness::frames(0.5)); // held too long for a tap
     up({200, 200});
     EXPECT_EQ(h.events("stop_effects").size(), 1u) << "the pick sound stops";
     h.tick(Harness::frames(1.0));
@@ -228,7 +229,7 @@ TEST_F(Board, AnItemRubbedOverItsTargetIsDeliveredWhenTheSceneSaysAndGoesHomeUpr
 }
 
 TEST_F(Board, ALidPickedWhileItsGreyLiftsComesBackAsWhiteAsItsItem) {
-    // A child tapping the next bottle the moment it lights up: the pick stops the lid's
+    // A child pressing the next bottle the moment it lights up: the pick stops the lid's
     // un-greying, which must not leave it grey beside a white bottle.
     Draggable& item = withLid(add(layer->first, nullptr, {}), layer->second);
     for (sp::Sprite* s : {layer->first, layer->second}) {
@@ -238,9 +239,77 @@ TEST_F(Board, ALidPickedWhileItsGreyLiftsComesBackAsWhiteAsItsItem) {
     h.tick(2); // the grey is lifting
     down({200, 200});
     ASSERT_TRUE(item.held());
+    h.tick(Harness::frames(0.5));
     up({200, 200});
     h.tick(Harness::frames(1.0) + 1);
     EXPECT_TRUE(layer->second->isVisible());
     EXPECT_EQ(layer->first->color(), sp::Color::white());
     EXPECT_EQ(layer->second->color(), sp::Color::white());
+}
+
+TEST_F(Board, ATapLiftsTheItemAndTheNextTapPlacesItOrSendsItHome) {
+    Draggable& item = add(layer->first, nullptr, {});
+    down({200, 200});
+    up({205, 205}); // within a tap's slop, at once
+    EXPECT_TRUE(item.held()) << "lifted, not sent home";
+    EXPECT_EQ(layer->board.lifted(), &item);
+    EXPECT_TRUE(layer->isInputLocked());
+    h.tick(Harness::frames(0.2));
+    EXPECT_NE(layer->first->color(), sp::Color::white()) << "it glows";
+
+    // A tap away from its target sends it home.
+    down({500, 500});
+    up({500, 500});
+    EXPECT_EQ(layer->board.lifted(), nullptr);
+    EXPECT_EQ(layer->first->color(), sp::Color::white());
+    h.tick(Harness::frames(1.0) + 1);
+    EXPECT_EQ(calls, std::vector<std::string>{"returned"});
+    EXPECT_FALSE(layer->isInputLocked());
+
+    // Lifted again, a tap on the target makes it travel there and be delivered as a drop.
+    down({200, 200});
+    up({200, 200});
+    down({800, 200});
+    up({800, 200});
+    h.tick(Harness::frames(DragBoard::kTravelSec) - 1);
+    EXPECT_EQ(calls.size(), 1u) << "still travelling";
+    h.tick();
+    EXPECT_EQ(layer->first->position(), (sp::Vec2{800, 200}));
+    EXPECT_EQ(calls.back(), "delivered");
+    EXPECT_TRUE(item.done());
+}
+
+TEST_F(Board, ATouchHeldLongerThanATapOrMovedFurtherIsADrag) {
+    struct Case {
+        const char* name;
+        double heldSec;
+        sp::Vec2 release;
+    };
+    for (const Case& c : {Case{"held 0.5 s", 0.5, {200, 200}}, Case{"moved 13", 0, {213, 200}}}) {
+        add(layer->first, nullptr, {});
+        down({200, 200});
+        h.tick(Harness::frames(c.heldSec));
+        up(c.release);
+        EXPECT_EQ(layer->board.lifted(), nullptr) << c.name;
+        h.tick(Harness::frames(1.0) + 1);
+        EXPECT_FALSE(layer->isInputLocked()) << c.name << ": home again";
+    }
+}
+
+TEST_F(Board, ARubbedItemCountsATapOnItsTargetAsTenMoves) {
+    Draggable& bag = add(layer->first, nullptr, {});
+    int moves = 0;
+    bag.onOverTarget = [&moves] { return ++moves >= 15; };
+    down({200, 200});
+    up({200, 200});
+    down({800, 200});
+    up({800, 200});
+    h.tick(Harness::frames(DragBoard::kTravelSec));
+    EXPECT_EQ(moves, 10);
+    EXPECT_EQ(layer->board.lifted(), &bag) << "not creamed yet: still lifted";
+    down({800, 200});
+    up({800, 200});
+    h.tick(Harness::frames(DragBoard::kTravelSec));
+    EXPECT_EQ(moves, 15);
+    EXPECT_EQ(calls, std::vector<std::string>{"delivered"});
 }

@@ -191,7 +191,7 @@ std::vector<int> geometry(const std::string& display, const std::string& window)
 
 class Fullscreen : public testing::TestWithParam<bool> {};
 
-TEST_P(Fullscreen, F11ShowsTheWholeGameStretchedClicksLandAndF11Restores) {
+TEST_P(Fullscreen, F11ShowsTheWholeGameInItsShapeClicksLandAndF11Restores) {
     const bool windowManager = GetParam();
     if (!onPath("Xvfb") || !onPath("xdotool") || !onPath("import") || !onPath("xwininfo") ||
         !onPath("xprop") || (windowManager && !onPath("openbox"))) {
@@ -249,7 +249,8 @@ TEST_P(Fullscreen, F11ShowsTheWholeGameStretchedClicksLandAndF11Restores) {
         return s.ok() && green(s.at(windowed[0] + 608, windowed[1] + 640 - 320 - 60));
     })) << readFile(dir / "game.log");
 
-    // F11: the window covers the screen, showing the whole design area stretched.
+    // F11: the window covers the screen (16:10), showing the whole design area scaled alike
+    // both ways, centred, the home menu's picture filling the margins above and below.
     capture({"xdotool", "mousemove", "640", "400"}, display);
     capture({"xdotool", "key", "F11"}, display);
     ASSERT_TRUE(eventually(
@@ -258,12 +259,13 @@ TEST_P(Fullscreen, F11ShowsTheWholeGameStretchedClicksLandAndF11Restores) {
         },
         10))
         << "the window did not cover the screen";
-    const float sx = kScreenWidth / 1096.0f, sy = kScreenHeight / 640.0f;
+    const float scale = std::min(kScreenWidth / 1096.0f, kScreenHeight / 640.0f);
+    const float top = (kScreenHeight - 640 * scale) / 2;
     auto screen = [&](float x, float y) {
-        return SDL_Point{static_cast<int>(x * sx), static_cast<int>((640 - y) * sy)};
+        return SDL_Point{static_cast<int>(x * scale), static_cast<int>(top + (640 - y) * scale)};
     };
     // The blue sound toggle near the top left corner and the orange rate-us button near the
-    // bottom right are where a stretched design area puts them.
+    // bottom right are where the scaled design area puts them; no black bar above or below.
     ASSERT_TRUE(eventually(
         [&] {
             const ScreenShot s = shot();
@@ -273,8 +275,11 @@ TEST_P(Fullscreen, F11ShowsTheWholeGameStretchedClicksLandAndF11Restores) {
             const SDL_Point sound = screen(60, 550), rate = screen(938, 50),
                             play = screen(608, 260);
             const Rgb a = s.at(sound.x, sound.y), b = s.at(rate.x, rate.y);
+            const Rgb above = s.at(kScreenWidth / 2, 2),
+                      below = s.at(kScreenWidth / 2, kScreenHeight - 3);
             return a.b > a.r + 60 && b.r > 200 && b.g > 120 && b.g < 200 && b.b < 120 &&
-                   green(s.at(play.x, play.y));
+                   green(s.at(play.x, play.y)) && above.r + above.g + above.b > 150 &&
+                   below.r + below.g + below.b > 150;
         },
         10));
 
@@ -303,6 +308,122 @@ TEST_P(Fullscreen, F11ShowsTheWholeGameStretchedClicksLandAndF11Restores) {
     const sptest::GameRun replay = sptest::runGame(script + "wait 1.5\n");
     ASSERT_EQ(replay.status, 0) << replay.errors;
     EXPECT_EQ(replay.all("scene", "class", "Selection1").size(), 1u);
+    fs::remove_all(dir);
+}
+
+/// Width over height of the home menu's round play button on screen: a chord of its green
+/// face across, below the play sign, over the chord as far from its centre upright. A circle
+/// gives 1 however large it is drawn.
+double playButtonShape(const ScreenShot& s, SDL_Point centre, float scale) {
+    auto green = [&](int x, int y) {
+        const Rgb c = s.at(x, y);
+        return c.g > 150 && c.r < 170 && c.b < 150;
+    };
+    auto run = [&](int x, int y, int dx, int dy) {
+        int a = 0, b = 0;
+        while (a < 400 && green(x - (a + 1) * dx, y - (a + 1) * dy)) {
+            ++a;
+        }
+        while (b < 400 && green(x + (b + 1) * dx, y + (b + 1) * dy)) {
+            ++b;
+        }
+        return std::pair{a, b};
+    };
+    const int d = static_cast<int>(55 * scale);
+    int cx = centre.x, cy = centre.y;
+    for (int i = 0; i < 3; ++i) {
+        const auto [l, r] = run(cx, cy + d, 1, 0);
+        cx += (r - l) / 2;
+        const auto [u, w] = run(cx + d, cy, 0, 1);
+        cy += (w - u) / 2;
+    }
+    const auto [l, r] = run(cx, cy + d, 1, 0);
+    const auto [u, w] = run(cx + d, cy, 0, 1);
+    return (l + r + 1.0) / (u + w + 1.0);
+}
+
+TEST(WindowShape, AResizedWindowKeepsThePicturesShapeFillsItAndTurnsToTheCardInPortrait) {
+    if (!onPath("Xvfb") || !onPath("xdotool") || !onPath("import") || !onPath("xwininfo")) {
+        GTEST_SKIP() << "needs Xvfb, xdotool, xwininfo and ImageMagick's import";
+    }
+    const fs::path dir = fs::path(testing::TempDir()) / ("shape_" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path displayFile = dir / "display";
+    Child xvfb({"Xvfb", "-displayfd", "3", "-screen", "0", "1400x1100x24", "-nolisten", "tcp"}, {},
+               (dir / "xvfb.log").string(), displayFile.string());
+    ASSERT_TRUE(eventually([&] { return !readFile(displayFile).empty(); }, 20));
+    const std::string display = ":" + std::to_string(std::atoi(readFile(displayFile).c_str()));
+    Child game({SP_GAME_BINARY, "--store", (dir / "settings.sqlite").string(), "--no-gate"},
+               {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                "ASAN_OPTIONS=detect_leaks=0"},
+               (dir / "game.log").string());
+    std::string window;
+    ASSERT_TRUE(eventually([&] {
+        window = capture({"xdotool", "search", "--name", "^Sugarplum$"}, display);
+        return !window.empty();
+    })) << readFile(dir / "game.log");
+    window = window.substr(0, window.find('\n'));
+    auto shot = [&] { return ScreenShot(display, dir / "screen.png"); };
+
+    struct Size {
+        int w, h;
+    };
+    for (const Size size : {Size{1280, 800}, Size{1024, 768}, Size{1280, 640}}) {
+        SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
+        capture({"xdotool", "windowsize", window, std::to_string(size.w), std::to_string(size.h),
+                 "windowmove", window, "0", "0"},
+                display);
+        ASSERT_TRUE(eventually(
+            [&] {
+                return geometry(display, window) == std::vector<int>{0, 0, size.w, size.h};
+            },
+            10));
+        const float scale = std::min(size.w / 1096.0f, size.h / 640.0f);
+        const SDL_Point play{static_cast<int>((size.w - 1096 * scale) / 2 + 608 * scale),
+                             static_cast<int>((size.h - 640 * scale) / 2 + 320 * scale)};
+        double shape = 0;
+        bool filled = false;
+        // The play button is round, and no corner or edge of the window is black.
+        EXPECT_TRUE(eventually(
+            [&] {
+                const ScreenShot s = shot();
+                if (!s.ok()) {
+                    return false;
+                }
+                shape = playButtonShape(s, play, scale);
+                filled = true;
+                for (const SDL_Point p :
+                     {SDL_Point{1, 1}, SDL_Point{size.w / 2, 1}, SDL_Point{size.w - 2, size.h / 2},
+                      SDL_Point{1, size.h / 2}, SDL_Point{size.w / 2, size.h - 2}}) {
+                    const Rgb c = s.at(p.x, p.y);
+                    filled = filled && c.r + c.g + c.b > 60;
+                }
+                return filled && std::abs(shape - 1) <= 0.02;
+            },
+            15))
+            << "shape " << shape << ", filled " << filled;
+    }
+    // Taller than wide: the card of a device turning, no game behind it, then the game again.
+    capture({"xdotool", "windowsize", window, "600", "900"}, display);
+    EXPECT_TRUE(eventually(
+        [&] {
+            const ScreenShot s = shot();
+            const Rgb top = s.ok() ? s.at(300, 40) : Rgb{};
+            const Rgb middle = s.ok() ? s.at(300, 450) : Rgb{};
+            // The card's paper colour at the top, the device's blue in the middle.
+            return top.r > 240 && top.g > 220 && top.b > 180 && middle.b > middle.r + 40;
+        },
+        15));
+    capture({"xdotool", "windowsize", window, "1024", "768"}, display);
+    EXPECT_TRUE(eventually(
+        [&] {
+            const ScreenShot s = shot();
+            return s.ok() && std::abs(playButtonShape(s, {568, 384}, 1024 / 1096.0f) - 1) <= 0.02;
+        },
+        15));
+    EXPECT_EQ(game.stop(), 0) << readFile(dir / "game.log");
+    xvfb.stop();
     fs::remove_all(dir);
 }
 

@@ -240,17 +240,11 @@ struct PanelCase {
 
 TEST(CompletionPanel, ButtonsFollowEachScenesTable) {
     const PanelCase cases[] = {
-        {"Play3", {&Play3::createScene, &Play2::createScene, "", true, true}, "Play3", "Play2"},
-        {"Play5",
-         {&Play3::createScene, &Play2::createScene, keys::kCakePart, true, true},
-         "Play3",
-         "Play2"},
-        {"Play6",
-         {&Play6::createScene, &Selection1::createScene, "", false, false},
-         "Play6",
-         "Selection1"},
+        {"Play3", {Place::Soup, Place::Kitchen, "", true, true}, "Play3", "Play2"},
+        {"Play5", {Place::Cake, Place::Kitchen, keys::kCakePart, true, true}, "Play5", "Play2"},
+        {"Play6", {Place::DressUp, Place::Chooser, "", false, false}, "Play6", "Selection1"},
         {"Play8",
-         {&Play7::createScene, &Selection1::createScene, keys::kTableTool, false, true},
+         {Place::Table, Place::Chooser, keys::kTableTool, false, true},
          "Play7",
          "Selection1"},
     };
@@ -265,13 +259,7 @@ TEST(CompletionPanel, ButtonsFollowEachScenesTable) {
             auto* layer = static_cast<KitLayer*>(scene->layer());
             h.engine().director().runWithScene(std::move(scene));
             CompletionPanel panel;
-            panel.build(
-                *layer, c.rules, [&](sp::MenuButton* b) { panel.onPanelButton(b); },
-                [&](sp::MenuButton* b) {
-                    if (panel.isDoneButton(b)) {
-                        panel.complete();
-                    }
-                });
+            panel.build(*layer, c.rules);
             panel.buildBurst();
             EXPECT_FALSE(panel.panel()->isVisible());
             EXPECT_FALSE(panel.doneButton()->isShown());
@@ -393,4 +381,35 @@ TEST_F(Effects, ACountdownShowsSixAndCountsDownToZero) {
     }
     EXPECT_FALSE(countdown.tick()) << "none left";
     EXPECT_EQ(countdown.label()->text(), "0");
+}
+
+TEST_F(Effects, ACountdownKeepsItsPaceAndEndsHidden) {
+    struct Case {
+        Countdown::Pace pace;
+        const char* what;
+        int endFrame;
+    };
+    const Case cases[] = {
+        {Countdown::Pace::AfterASecond, "a second after the start", 360},
+        {Countdown::Pace::AtOnce, "at once", 300},
+        {Countdown::Pace::TimerAfterASecond, "by a timer", 360},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Countdown countdown;
+        countdown.build(*layer, {548, 520});
+        int ended = 0;
+        int endedAt = 0;
+        countdown.start(c.pace, [&] { ++ended; });
+        for (int frame = 1; frame <= 420; ++frame) {
+            h.tick();
+            if (ended && !endedAt) {
+                endedAt = frame;
+                EXPECT_FALSE(countdown.label()->isVisible());
+                EXPECT_EQ(countdown.label()->text(), "0");
+            }
+        }
+        EXPECT_EQ(ended, 1) << "the end runs once";
+        EXPECT_NEAR(endedAt, c.endFrame, 1);
+    }
 }

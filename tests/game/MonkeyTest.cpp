@@ -6,6 +6,7 @@
 // SUGARPLUM_MONKEY_SEED the first seed (default 1). SUGARPLUM_MONKEY_KEEP keeps every run's script
 // and the events it printed, so two builds can be compared run by run.
 
+#include "app/SceneTable.h"
 #include "app/StartUp.h"
 #include "game/support/StoredValueRanges.h"
 #include "headless/HeadlessSession.h"
@@ -17,7 +18,6 @@
 #include "sdl/Backend.h"
 #include "services/SqliteSettingsStore.h"
 #include "services/TextMeasurer.h"
-#include "shell/SceneTable.h"
 #include "shell/SettingsKeys.h"
 #include "support/Json.h"
 
@@ -53,7 +53,7 @@ struct MonkeyStart {
 /// played as soon as it is in the table.
 std::vector<MonkeyStart> monkeyStarts() {
     std::vector<MonkeyStart> starts{{"Launch", nullptr}, {"Home", &sugarplum::Home::createScene}};
-    for (const sugarplum::SceneRules& rules : sugarplum::sceneTable()) {
+    for (const sugarplum::SceneEntry& rules : sugarplum::sceneTable()) {
         starts.push_back({std::string(rules.className), rules.createScene});
     }
     return starts;

@@ -7,7 +7,7 @@
 #include "activities/soup/Play3.h"
 #include "activities/stickers/Play9.h"
 #include "activities/table/Play7.h"
-#include "app/MusicState.h"
+#include "app/SceneTable.h"
 #include "app/SplashScene.h"
 #include "game/support/GameRun.h"
 #include "game/support/Harness.h"
@@ -20,7 +20,10 @@
 #include "scene/Scene.h"
 #include "scene/Sprite.h"
 #include "shell/GameLayer.h"
+#include "shell/MusicState.h"
+#include "shell/Places.h"
 #include "shell/PrivateMessage.h"
+#include "shell/SceneRules.h"
 #include "shop/Reward_Video.h"
 
 #include <gtest/gtest.h>
@@ -75,6 +78,28 @@ protected:
     bool build() override { return false; }
 };
 } // namespace
+
+TEST(SceneFactory, TheLaunchersTableAndPlacesMatchTheFramesRules) {
+    const auto table = sugarplum::sceneTable();
+    const auto rules = sugarplum::sceneRules();
+    ASSERT_EQ(table.size(), rules.size());
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        EXPECT_EQ(table[i].className, rules[i].className);
+        Harness h;
+        EXPECT_EQ(table[i].createScene(h.engine())->layerClassName(), table[i].className);
+    }
+    using sugarplum::Place;
+    const std::pair<Place, const char*> places[] = {
+        {Place::Home, "Home"},     {Place::Chooser, "Selection1"}, {Place::Mice, "Play1"},
+        {Place::Kitchen, "Play2"}, {Place::Soup, "Play3"},         {Place::Burger, "Play4"},
+        {Place::Cake, "Play5"},    {Place::DressUp, "Play6"},      {Place::Table, "Play7"},
+        {Place::Candle, "Play8"},  {Place::Stickers, "Play9"},
+    };
+    for (const auto& [place, className] : places) {
+        Harness h;
+        EXPECT_EQ(sugarplum::sceneAt(place)(h.engine())->layerClassName(), className);
+    }
+}
 
 TEST(SceneFactory, AFailedBuildLeavesAnEmptyScene) {
     Harness h;

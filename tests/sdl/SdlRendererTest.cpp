@@ -84,30 +84,77 @@ TEST_P(SdlRendererTest, PictureWithoutAlphaShowsEveryPixelAsStored) {
     EXPECT_EQ(differing, 0);
 }
 
-TEST_P(SdlRendererTest, DesignAreaStretchesToTheWholeOutputOnEachAxis) {
+TEST_P(SdlRendererTest, DesignAreaKeepsItsShapeCentredAndBackgroundsFillTheMargins) {
+    // A background storing scenery 40 points beyond its box on the left and right (blue inside
+    // its box, green beyond) and none above or below: its top edge is mostly yellow and its
+    // bottom edge mostly magenta; their mean colours fill the margins it does not reach.
+    std::ofstream(t.assetsDir() / "trim.txt", std::ios::app) << "bg.png 1096 640 -40 0 1176 640\n";
+    writePng(t.assetsDir() / "bg.png", 1176, 640, [](int x, int y) {
+        if (x < 40 || x >= 1136) {
+            return 0xff00ff00u;
+        }
+        return y == 0 ? 0xffffff00u : y == 639 ? 0xffff00ffu : 0xff0000ffu;
+    });
+    add("bg.png", {548, 320});
     add("red.png", {300, 200}); // 100 x 60: (250, 170)-(350, 230) in design points
-    SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormat(0, 2192, 320, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* sdlRenderer = SDL_CreateSoftwareRenderer(surface);
-    {
-        sdl::SdlRenderer renderer(sdlRenderer, t.engine().assets(), t.engine().log(),
-                                  {.designSize = {1096, 640}, .present = false, .smooth = {}});
-        t.engine().director().draw(renderer);
-    }
-    auto red = [&](int x, int y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(
-            static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch);
-        return (row[x] & 0xffffffu) == 0xff0000u;
+    struct Case {
+        int w, h;
+        float scale, left, top; // the design rectangle in output pixels
     };
-    // x doubled, y halved and flipped: rows 320 - 230 / 2 to 320 - 170 / 2, columns 500 to 700.
-    EXPECT_TRUE(red(502, 207));
-    EXPECT_TRUE(red(697, 233));
-    EXPECT_FALSE(red(497, 220));
-    EXPECT_FALSE(red(703, 220));
-    EXPECT_FALSE(red(600, 203));
-    EXPECT_FALSE(red(600, 237));
-    SDL_DestroyRenderer(sdlRenderer);
-    SDL_FreeSurface(surface);
+    const Case cases[] = {
+        {2192, 320, 0.5f, 822, 0}, // much wider than the design: beyond the scenery too
+        {1096, 822, 1.0f, 0, 91},  // 4:3
+        {1280, 640, 1.0f, 92, 0},  // 2:1
+        {2192, 1280, 2.0f, 0, 0},  // the design's own shape
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        SDL_Surface* surface =
+            SDL_CreateRGBSurfaceWithFormat(0, c.w, c.h, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Renderer* sdlRenderer = SDL_CreateSoftwareRenderer(surface);
+        {
+            sdl::SdlRenderer renderer(sdlRenderer, t.engine().assets(), t.engine().log(),
+                                      {.designSize = {1096, 640}, .present = false, .smooth = {}});
+            t.engine().director().draw(renderer);
+        }
+        auto pixel = [&](float x, float y) {
+            const int px = std::clamp(static_cast<int>(x), 0, c.w - 1);
+            const int py = std::clamp(static_cast<int>(y), 0, c.h - 1);
+            const auto* row = reinterpret_cast<const std::uint32_t*>(
+                static_cast<const std::uint8_t*>(surface->pixels) + py * surface->pitch);
+            return row[px] & 0xffffffu;
+        };
+        // A design point to the output, y up.
+        auto at = [&](float x, float y) {
+            return pixel(c.left + x * c.scale, c.top + (640 - y) * c.scale);
+        };
+        // The red card keeps its shape: as wide as tall times 100 / 60, at every scale.
+        EXPECT_EQ(at(252, 200), 0xff0000u);
+        EXPECT_EQ(at(348, 200), 0xff0000u);
+        EXPECT_EQ(at(300, 172), 0xff0000u);
+        EXPECT_EQ(at(300, 228), 0xff0000u);
+        EXPECT_EQ(at(246, 200), 0x0000ffu);
+        EXPECT_EQ(at(354, 200), 0x0000ffu);
+        EXPECT_EQ(at(300, 166), 0x0000ffu);
+        EXPECT_EQ(at(300, 234), 0x0000ffu);
+        // No black anywhere: the scenery beyond the box, then the edge colours.
+        for (float fx : {0.0f, 0.5f, 1.0f}) {
+            for (float fy : {0.0f, 0.5f, 1.0f}) {
+                EXPECT_NE(pixel(fx * (c.w - 1), fy * (c.h - 1)), 0u) << fx << ", " << fy;
+            }
+        }
+        if (c.left > 40 * c.scale) {
+            EXPECT_EQ(at(-20, 320), 0x00ff00u) << "the scenery beyond the box";
+            EXPECT_EQ(pixel(1, c.h / 2.0f), 0x00ff00u) << "the left edge's colour beyond it";
+        }
+        if (c.top > 0) {
+            const std::uint32_t above = pixel(c.w / 2.0f, 1), below = pixel(c.w / 2.0f, c.h - 2.0f);
+            EXPECT_TRUE((above >> 16) > 0xe0 && (above >> 8 & 0xff) > 0xe0) << std::hex << above;
+            EXPECT_TRUE((below >> 16) > 0xe0 && (below & 0xff) > 0xe0) << std::hex << below;
+        }
+        SDL_DestroyRenderer(sdlRenderer);
+        SDL_FreeSurface(surface);
+    }
 }
 
 TEST_P(SdlRendererTest, KeepsPicturesAndTextsUntilReleasedOrUnused) {

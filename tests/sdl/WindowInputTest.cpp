@@ -1,3 +1,4 @@
+#include "platform/EdgeSwipe.h"
 #include "sdl/WindowInput.h"
 
 #include <gtest/gtest.h>
@@ -49,13 +50,28 @@ SDL_Event window(Uint8 what, int w = 0, int h = 0) {
     return e;
 }
 
-TEST(WindowInputTest, WindowPixelsStretchToDesignPointsWithYUp) {
-    WindowInput input;
-    input.setWindowSize(2192, 960);
-    EXPECT_EQ(input.toDesign(1096, 480), (Vec2{548, 320}));
-    EXPECT_EQ(input.toDesign(0, 0), (Vec2{0, 640}));
-    EXPECT_EQ(input.toDesign(2192, 960), (Vec2{1096, 0}));
-    EXPECT_EQ(input.toDesign(1, 1), (Vec2{0.5f, 639.33f}));
+TEST(WindowInputTest, WindowPixelsMapToDesignPointsScaledAlikeAndCentredWithYUp) {
+    struct Case {
+        int w, h;
+        Vec2 pixel, point;
+    };
+    const Case cases[] = {
+        {2192, 1280, {1096, 640}, {548, 320}}, // the design's own shape, twice its size
+        {2192, 1280, {1, 1}, {0.5f, 639.5f}},
+        {2192, 960, {1096, 480}, {548, 320}}, // wider: margins left and right
+        {2192, 960, {274, 0}, {0, 640}},
+        {2192, 960, {0, 960}, {-182.67f, 0}},
+        {1024, 768, {0, 85.02f}, {0, 640}}, // 4:3: margins above and below
+        {1024, 768, {512, 0}, {548, 731}},
+        {1280, 640, {92, 320}, {0, 320}}, // 2:1
+    };
+    for (const Case& c : cases) {
+        WindowInput input;
+        input.setWindowSize(c.w, c.h);
+        const Vec2 p = input.toDesign(c.pixel.x, c.pixel.y);
+        EXPECT_NEAR(p.x, c.point.x, 0.011) << c.w << "x" << c.h;
+        EXPECT_NEAR(p.y, c.point.y, 0.011) << c.w << "x" << c.h;
+    }
 }
 
 TEST(WindowInputTest, LeftMouseButtonIsOneTouchAndMovesCountOnlyWhileHeld) {
@@ -156,7 +172,54 @@ TEST(EdgeSwipeTest, AnInwardSwipeFromAnEdgeIsTheBackKeyAndOtherTouchesPassAsThey
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EdgeSwipe swipe(1096);
+        EdgeSwipe swipe(1096, 640);
+        std::vector<InputEvent> out;
+        for (const InputEvent& e : c.in) {
+            swipe.feed(e, out);
+        }
+        EXPECT_EQ(out, c.out);
+    }
+}
+
+TEST(EdgeSwipeTest, OnAScreenOfAnotherShapeItStartsAtTheScreensEdgeAndTheMarginIsNothingElse) {
+    const InputEvent back{Kind::Back, {}, {}};
+    auto down = [](float x, float y) { return InputEvent{Kind::Down, {x, y}, {}}; };
+    auto move = [](float x, float y) { return InputEvent{Kind::Move, {x, y}, {}}; };
+    auto up = [](float x, float y) { return InputEvent{Kind::Up, {x, y}, {}}; };
+    const Rect wide{{-92, 0}, {1280, 640}}, tall{{0, -91}, {1096, 822}};
+    struct Case {
+        const char* what;
+        Rect screen;
+        std::vector<InputEvent> in;
+        std::vector<InputEvent> out;
+    };
+    const Case cases[] = {
+        {"from the wide screen's left edge inward", wide, {down(-85, 300), up(0, 300)}, {back}},
+        {"from its right edge inward", wide, {down(1180, 300), up(1100, 300)}, {back}},
+        {"a tap in the margin", wide, {down(-50, 300), up(-50, 300)}, {}},
+        {"a drag from the margin into the scene",
+         wide,
+         {down(-50, 300), move(100, 300), up(200, 300)},
+         {}},
+        {"a tap at the screen's edge, in the margin", wide, {down(-88, 300), up(-88, 300)}, {}},
+        {"the design's own edge is no screen edge now",
+         wide,
+         {down(5, 300), move(100, 300), up(100, 300)},
+         {down(5, 300), move(100, 300), up(100, 300)}},
+        {"a tap in the margin above", tall, {down(548, 700), up(548, 700)}, {}},
+        {"a swipe from the left edge in the margin above",
+         tall,
+         {down(4, 700), up(90, 700)},
+         {back}},
+        {"a tap at the left edge inside the design",
+         tall,
+         {down(4, 300), up(4, 300)},
+         {down(4, 300), up(4, 300)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EdgeSwipe swipe(1096, 640);
+        swipe.setScreen(c.screen);
         std::vector<InputEvent> out;
         for (const InputEvent& e : c.in) {
             swipe.feed(e, out);

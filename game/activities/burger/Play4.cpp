@@ -2,12 +2,13 @@
 
 #include "action/Actions.h"
 #include "kit/Animations.h"
+#include "kit/Flicker.h"
 #include "kit/MyClass.h"
 #include "kit/Pouring.h"
-#include "menus/kitchen/Play2.h"
 #include "runtime/Engine.h"
 #include "scene/Label.h"
 #include "scene/Sprite.h"
+#include "shell/Places.h"
 
 #include <string>
 
@@ -24,6 +25,8 @@ constexpr sp::Vec2 kInPan{523, 185};
 constexpr sp::Vec2 kPanOnCooker{553, 385};
 constexpr sp::Vec2 kChickenOnCooker{543, 385};
 constexpr float kOnCookerScale = 0.4f;
+/// The soup's flame, on the burner under the pan on the cooker.
+constexpr sp::Vec2 kFireUnderPan{548, 356};
 /// Where the pan comes back with the fried chicken, beside the burger.
 constexpr sp::Vec2 kPanReturned{798, 190};
 constexpr sp::Vec2 kChickenReturned{773, 185};
@@ -38,16 +41,15 @@ std::unique_ptr<sp::Scene> Play4::createScene(sp::Engine& engine) {
 }
 
 bool Play4::build() {
-    m_completion.build(
-        *this, {.playAgain = &Play4::createScene, .next = &Play2::createScene, .resetKey = {}},
-        [this](sp::MenuButton* sender) { levelComplete(sender); },
-        [this](sp::MenuButton* sender) { MenuCloseCallback(sender); });
+    m_completion.build(*this, {.playAgain = Place::Burger, .next = Place::Kitchen, .resetKey = {}});
     buildKitchen();
     buildBurgerLayers();
     buildOverlays();
     makeDraggable();
     // The fried chicken is swapped in later.
-    keepPictures({"p4_pan_chicken_2.png"});
+    keepPictures({"p4_pan_chicken_2.png", "p3_fire_2.png"});
+    // The flame flickers from the start; it is only seen while the chicken fries.
+    flicker(*this, m_fire, "p3_fire_1.png", "p3_fire_2.png", 0.2);
     return true;
 }
 
@@ -55,6 +57,8 @@ void Play4::buildKitchen() {
     const sp::Vec2 offScreen = m_arrivalPosition - kSlide;
     addSprite("p4_bg.jpg", {548, 320}, -1);
     addSprite("p3_table.png", {548, 320}, 0);
+    m_fire = addSprite("p3_fire_1.png", kFireUnderPan, 0);
+    m_fire->setVisible(false);
     m_pan = addSprite("p4_pan.png", {548, 190}, 0);
     m_burgerPlate = addSprite("p4_burger_plate.png", {498, 160}, 0);
     m_burgerPlate->setVisible(false);
@@ -152,7 +156,18 @@ void Play4::makeDraggable() {
     for (Draggable* item :
          {m_oil, m_chicken, m_lettuce, m_mayonnaise, m_ketchup, m_salad, m_topBun}) {
         item->onReturned = [item] { MyClass::ScaleTo(item->sprite()); };
+        item->howToLine = "m_howto_burger.mp3";
     }
+    m_oil->howToLine = "m_howto_oil.mp3";
+    m_chicken->howToLine = "m_howto_chicken.mp3";
+    m_coach.setSource([this]() -> std::optional<NextMove> {
+        std::optional<NextMove> move = m_drag.nextMove();
+        // Fried, the chicken goes to the burger: the hint shows the plate, not the pan.
+        if (move && move->item == m_chickenPiece && m_fried) {
+            move->howToLine = "m_howto_burger.mp3";
+        }
+        return move;
+    });
 }
 
 Draggable& Play4::addSlidingIngredient(sp::Sprite* sprite) {
@@ -191,22 +206,16 @@ void Play4::startFrying() {
     }
     m_chickenPiece->setScale(kOnCookerScale);
     m_chickenPiece->setPosition(kChickenOnCooker);
+    m_fire->setVisible(true);
     playEffect("m_clock.mp3", true);
     // A timer, not an action: timers run first in a frame, so the frying ends (and stops the
     // clock) before the lettuce arrives in that same frame, and its chime is heard.
-    m_countdown.label()->schedule([this](float) { tick(); }, 1.0f);
+    m_countdown.start(Countdown::Pace::TimerAfterASecond, [this] { fried(); });
 }
 
-void Play4::tick() {
-    sp::Label* label = m_countdown.label();
-    const bool secondsLeft = m_countdown.tick();
-    label->setVisible(true);
-    if (secondsLeft) {
-        return;
-    }
-    label->unscheduleAll();
+void Play4::fried() {
     stopAllEffects(); // ends the clock
-    label->setVisible(false);
+    m_fire->setVisible(false);
     Animations::changetexture(m_chickenPiece, "p4_pan_chicken_2.png");
     m_chicken->setDone(true);
     m_fried = true;
@@ -260,16 +269,6 @@ void Play4::layOnBurger(Draggable& item, std::function<void()> then) {
 
 void Play4::coinReward() {
     m_reward.pay(kRewardSpot);
-}
-
-void Play4::MenuCloseCallback(sp::MenuButton* sender) {
-    if (m_completion.isDoneButton(sender)) {
-        m_completion.complete();
-    }
-}
-
-void Play4::levelComplete(sp::MenuButton* sender) {
-    m_completion.onPanelButton(sender);
 }
 
 } // namespace sugarplum

@@ -42,7 +42,7 @@ private:
     void pourOil();
     void fry();
     void startFrying();
-    void tick();
+    void fried();
     void returnPan();
     void putChickenOnBurger();
     /// The mayonnaise or the ketchup bottle: upside down over the burger, its `stream` and
@@ -51,9 +51,6 @@ private:
     /// The lettuce, the salad and the top bun: onto the burger, with the reward 1.0 s later.
     void layOnBurger(Draggable& item, std::function<void()> then);
     void coinReward();
-
-    void MenuCloseCallback(sp::MenuButton* sender);
-    void levelComplete(sp::MenuButton* sender);
 
     bool m_fried = false;
     sp::Rect m_panRect;
@@ -73,6 +70,7 @@ private:
     Draggable* m_topBun = nullptr;
 
     sp::Sprite* m_pan = nullptr;
+    sp::Sprite* m_fire = nullptr;
     sp::Sprite* m_burgerPlate = nullptr;
     sp::Sprite* m_bottomBun = nullptr;
     sp::Sprite* m_topBunSprite = nullptr;

@@ -2,11 +2,13 @@
 
 #include "activities/cake/Play5Phases.h"
 #include "kit/Draggable.h"
-#include "menus/kitchen/Play2.h"
 #include "runtime/Engine.h"
 #include "scene/Sprite.h"
 #include "services/SettingsStore.h"
+#include "shell/Places.h"
 #include "shell/SettingsKeys.h"
+
+#include <iterator>
 
 namespace sugarplum {
 
@@ -16,26 +18,14 @@ std::unique_ptr<sp::Scene> Play5::createScene(sp::Engine& engine) {
 
 bool Play5::build() {
     m_completion.build(
-        *this,
-        {.playAgain = &Play5::createScene,
-         .next = &Play2::createScene,
-         .resetKey = keys::kCakePart},
-        [this](sp::MenuButton* sender) { levelComplete(sender); },
-        [this](sp::MenuButton* sender) { MenuCloseCallback(sender); });
-    m_cakePhase = engine().store().getInt(keys::kCakePart, 0);
+        *this, {.playAgain = Place::Cake, .next = Place::Kitchen, .resetKey = keys::kCakePart});
     buildKitchen();
-    switch (m_cakePhase) {
-    case 0:
-        m_phase = makeMixing(*this);
-        break;
-    case 1:
-        m_phase = makeBaking(*this);
-        break;
-    case 2:
-        m_phase = makeDecorating(*this);
-        break;
-    default:
-        break; // only the kitchen; the back key is the way out
+    // Any other stored value builds only the kitchen; the back key is the way out.
+    using Maker = std::unique_ptr<Phase> (*)(Play5&);
+    constexpr Maker kMakers[] = {&makeMixing, &makeBaking, &makeDecorating};
+    const int stored = engine().store().getInt(keys::kCakePart, 0);
+    if (stored >= 0 && stored < static_cast<int>(std::size(kMakers))) {
+        m_phase = kMakers[stored](*this);
     }
     buildOverlays();
     return true;
@@ -60,8 +50,8 @@ void Play5::coinReward(sp::Vec2 spot) {
     m_reward.pay(spot);
 }
 
-void Play5::startPhase(int part) {
-    engine().store().setInt(keys::kCakePart, part);
+void Play5::startPhase(CakePhase next) {
+    engine().store().setInt(keys::kCakePart, static_cast<int>(next));
     stopAllEffects();
     goTo(&Play5::createScene);
 }
@@ -83,16 +73,6 @@ void Play5::onTouchEnded(const sp::Touch& touch) {
     if (m_phase) {
         m_phase->touchEnded(touch.location);
     }
-}
-
-void Play5::MenuCloseCallback(sp::MenuButton* sender) {
-    if (m_completion.isDoneButton(sender)) {
-        m_completion.complete();
-    }
-}
-
-void Play5::levelComplete(sp::MenuButton* sender) {
-    m_completion.onPanelButton(sender);
 }
 
 } // namespace sugarplum

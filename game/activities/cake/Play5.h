@@ -46,8 +46,10 @@ public:
     // What the phases share.
     /// The sparkle at `spot`, and 2 coins flying to the counter.
     void coinReward(sp::Vec2 spot = kRewardSpot);
-    /// The phase is over: `part` goes under "part", and a new scene builds that phase.
-    void startPhase(int part);
+    /// The phases in their order, as stored under "part".
+    enum class CakePhase { Mixing, Baking, Decorating };
+    /// The phase is over: `next` goes under "part", and a new scene builds that phase.
+    void startPhase(CakePhase next);
     void showDoneButton() { m_completion.showDoneButton(); }
     sp::Sprite* ovenDoor() const { return m_ovenDoor; }
 
@@ -61,11 +63,6 @@ private:
     void buildKitchen();
     void buildOverlays();
 
-    void MenuCloseCallback(sp::MenuButton* sender);
-    void levelComplete(sp::MenuButton* sender);
-
-    /// 0 mixing, 1 baking, 2 decorating; any other stored value builds no phase.
-    int m_cakePhase = 0;
     std::unique_ptr<Phase> m_phase;
     CompletionPanel m_completion;
     StepReward m_reward;

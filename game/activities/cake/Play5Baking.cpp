@@ -49,7 +49,7 @@ private:
     void previousDoorPicture();
     void putPanIn();
     void bake();
-    void tick();
+    void baked();
 
     Countdown m_countdown;
     /// The door picture shown; 4 once fully open, 0 once shut again.
@@ -85,6 +85,18 @@ void Baking::makeDraggable() {
         {.delivery = DraggableDef::Delivery::OnRelease, .returnSec = 0.5, .hitRectAtBuild = false});
     m_pan->onDelivered = [this] { putPanIn(); };
     m_pan->onReturned = [this] { MyClass::ScaleTo(m_panSprite); };
+    m_pan->howToLine = "m_howto_oven.mp3";
+
+    m_layer.coach().setSource([this]() -> std::optional<NextMove> {
+        const NextMove tapDoor{.item = m_layer.ovenDoor(),
+                               .target = m_doorRect.center(),
+                               .gesture = NextMove::Gesture::Tap,
+                               .howToLine = "m_howto_oven_door.mp3"};
+        if (!m_doorOpened || m_pan->done()) {
+            return tapDoor;
+        }
+        return m_drag.nextMove();
+    });
 }
 
 void Baking::tapDoor() {
@@ -145,16 +157,11 @@ void Baking::bake() {
     m_cake->runAction(fadeIn(4.0));
     m_batter->runAction(fadeOut(4.0));
     m_layer.playEffect("m_clock.mp3", true);
-    m_countdown.label()->runAction(repeatForever(sequence(call([this] { tick(); }), delay(1.0))));
+    m_countdown.start(Countdown::Pace::AtOnce, [this] { baked(); });
 }
 
-void Baking::tick() {
-    if (m_countdown.tick()) {
-        return;
-    }
-    m_countdown.label()->stopAllActions();
+void Baking::baked() {
     m_layer.stopAllEffects();
-    m_countdown.label()->setVisible(false);
     // The door opens and the cake is back on the table.
     Animations::changetexture(m_layer.ovenDoor(), "p5_oven_door_3.png");
     m_panSprite->setZOrder(1);
@@ -162,7 +169,8 @@ void Baking::tick() {
     m_panSprite->setScale(1.0f);
     m_panSprite->setPosition(kPanOnTable);
     m_layer.coinReward(kPanOnTable);
-    m_layer.runAction(sequence(delay(2.0), call([this] { m_layer.startPhase(2); })));
+    m_layer.runAction(
+        sequence(delay(2.0), call([this] { m_layer.startPhase(Play5::CakePhase::Decorating); })));
 }
 
 } // namespace

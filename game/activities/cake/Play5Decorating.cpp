@@ -68,6 +68,9 @@ void Decorating::makeDraggable() {
     m_cherries = &m_drag.add(m_cherriesSprite, panRect, m_creamBag);
     m_cherries->onDelivered = [this] { cherriesOn(); };
     m_cherries->onReturned = [this] { MyClass::ScaleTo(m_cherriesSprite); };
+    m_creamBag->howToLine = "m_howto_cream.mp3";
+    m_cherries->howToLine = "m_howto_cherries.mp3";
+    m_layer.coach().setSource([this] { return m_drag.nextMove(); });
 }
 
 bool Decorating::addCream() {

@@ -192,6 +192,24 @@ void Mixing::makeDraggable() {
     m_mixer->setHome(kMixerHome);
     m_mixer->onDelivered = [this] { mix(); };
     m_mixer->onReturned = [this] { MyClass::ScaleTo(m_mixerSprite); };
+
+    for (Draggable* item : {m_chocolate, m_flavour, m_sugar, m_flour, m_egg, m_milk}) {
+        item->howToLine = "m_howto_bowl.mp3";
+    }
+    m_mixer->howToLine = "m_howto_mixer.mp3";
+    m_layer.coach().setSource([this]() -> std::optional<NextMove> {
+        if (m_egg->done() && !m_eggCracked) {
+            return NextMove{.item = m_eggShell,
+                            .gesture = NextMove::Gesture::Tap,
+                            .howToLine = "m_howto_egg.mp3"};
+        }
+        std::optional<NextMove> move = m_drag.nextMove();
+        // The egg in the hand is hidden until picked: the one in the tray is shown.
+        if (move && move->item == m_eggShell) {
+            move->item = m_eggInTray;
+        }
+        return move;
+    });
 }
 
 void Mixing::pourChocolate() {
@@ -209,53 +227,60 @@ void Mixing::pourChocolate() {
 }
 
 void Mixing::pourFlavour() {
-    pour(m_flavourBottle, {{468, 350},
-                           100,
-                           1.0,
-                           [this] {
-                               m_flavourInBowl->runAction(scaleTo(1.0, 1.0f));
-                               m_flavourStream->runAction(scaleTo(0.5, 1.0f));
-                               m_layer.playEffect("m_falling.mp3", true);
-                           },
-                           [this] {
-                               m_layer.stopAllEffects();
-                               m_flavourStream->setScale(0.0f);
-                               m_layer.coinReward();
-                           },
-                           [this] { highlightNextStep(m_layer, {m_sugarPacket}); }});
+    pour(m_flavourBottle, {.pourPoint = {468, 350},
+                           .tiltDeg = 100,
+                           .pourSec = 1.0,
+                           .startOfPouring =
+                               [this] {
+                                   m_flavourInBowl->runAction(scaleTo(1.0, 1.0f));
+                                   m_flavourStream->runAction(scaleTo(0.5, 1.0f));
+                                   m_layer.playEffect("m_falling.mp3", true);
+                               },
+                           .endOfPouring =
+                               [this] {
+                                   m_layer.stopAllEffects();
+                                   m_flavourStream->setScale(0.0f);
+                                   m_layer.coinReward();
+                               },
+                           .endOfStep = [this] { highlightNextStep(m_layer, {m_sugarPacket}); }});
 }
 
 void Mixing::pourSugar() {
-    pour(m_sugarPacket, {{428, 370},
-                         135,
-                         1.5,
-                         [this] {
-                             m_sugarInBowl->runAction(sequence(
-                                 scaleTo(2.0, 1.0f), call([this] { m_layer.coinReward(); })));
-                             shake(m_sugarPacket, m_sugarGrains);
-                         },
-                         {},
-                         [this] {
-                             highlightNextStep(m_layer, {m_flourBag, m_flourLid});
-                         }});
+    pour(m_sugarPacket, {.pourPoint = {428, 370},
+                         .tiltDeg = 135,
+                         .pourSec = 1.5,
+                         .startOfPouring =
+                             [this] {
+                                 m_sugarInBowl->runAction(sequence(
+                                     scaleTo(2.0, 1.0f), call([this] { m_layer.coinReward(); })));
+                                 shake(m_sugarPacket, m_sugarGrains);
+                             },
+                         .endOfPouring = {},
+                         .endOfStep =
+                             [this] {
+                                 highlightNextStep(m_layer, {m_flourBag, m_flourLid});
+                             }});
 }
 
 void Mixing::pourFlour() {
-    pour(m_flourBag, {{428, 370},
-                      80,
-                      0.8,
-                      [this] {
-                          m_flourDust->resetSystem();
-                          m_flourInBowl->runAction(scaleTo(1.0, 1.0f));
-                      },
-                      [this] {
-                          m_flourDust->stopSystem();
-                          m_layer.coinReward();
-                      },
-                      [this] {
-                          MyClass::TintOut(m_eggTray);
-                          highlightNextStep(m_layer, {m_eggInTray});
-                      }});
+    pour(m_flourBag, {.pourPoint = {428, 370},
+                      .tiltDeg = 80,
+                      .pourSec = 0.8,
+                      .startOfPouring =
+                          [this] {
+                              m_flourDust->resetSystem();
+                              m_flourInBowl->runAction(scaleTo(1.0, 1.0f));
+                          },
+                      .endOfPouring =
+                          [this] {
+                              m_flourDust->stopSystem();
+                              m_layer.coinReward();
+                          },
+                      .endOfStep =
+                          [this] {
+                              MyClass::TintOut(m_eggTray);
+                              highlightNextStep(m_layer, {m_eggInTray});
+                          }});
 }
 
 void Mixing::placeEgg() {
@@ -288,35 +313,37 @@ void Mixing::crackEgg(sp::Vec2 point) {
 }
 
 void Mixing::pourMilk() {
-    pour(m_milkCarton, {{668, 370},
-                        -90,
-                        1.0,
-                        [this] {
-                            m_milkStream->resetSystem();
-                            m_milkInBowl->runAction(scaleTo(1.0, 1.0f));
-                        },
-                        [this] {
-                            m_milkStream->stopSystem();
-                            m_layer.coinReward();
-                        },
-                        [this] { slideIn(m_layer, *m_mixer, kMixerSlideIn); }});
+    pour(m_milkCarton, {.pourPoint = {668, 370},
+                        .tiltDeg = -90,
+                        .pourSec = 1.0,
+                        .startOfPouring =
+                            [this] {
+                                m_milkStream->resetSystem();
+                                m_milkInBowl->runAction(scaleTo(1.0, 1.0f));
+                            },
+                        .endOfPouring =
+                            [this] {
+                                m_milkStream->stopSystem();
+                                m_layer.coinReward();
+                            },
+                        .endOfStep = [this] { slideIn(m_layer, *m_mixer, kMixerSlideIn); }});
 }
 
 void Mixing::mix() {
-    m_mixerSprite->runAction(
-        sequence(moveTo(1.0, {578, 285}), rotateBy(0.5, -45), call([this] {
-                     // The beaters go under the batter.
-                     m_mixerSprite->setZOrder(0);
-                     m_batter->setZOrder(1);
-                     m_layer.playEffect("m_mixture.mp3", true);
-                     m_batter->runAction(sequence(fadeIn(3.0), call([this] {
-                                                      m_layer.stopAllEffects();
-                                                      m_layer.coinReward();
-                                                  })));
-                 }),
-                 moveBy(0.3, {-50, 0}), moveBy(0.3, {50, 0}), moveBy(0.3, {-50, 0}),
-                 moveBy(0.3, {50, 0}), moveBy(0.3, {-50, 0}), moveBy(0.3, {50, 0}),
-                 moveBy(0.3, {-30, 0}), delay(1.0), call([this] { m_layer.startPhase(1); })));
+    m_mixerSprite->runAction(sequence(
+        moveTo(1.0, {578, 285}), rotateBy(0.5, -45), call([this] {
+            // The beaters go under the batter.
+            m_mixerSprite->setZOrder(0);
+            m_batter->setZOrder(1);
+            m_layer.playEffect("m_mixture.mp3", true);
+            m_batter->runAction(sequence(fadeIn(3.0), call([this] {
+                                             m_layer.stopAllEffects();
+                                             m_layer.coinReward();
+                                         })));
+        }),
+        moveBy(0.3, {-50, 0}), moveBy(0.3, {50, 0}), moveBy(0.3, {-50, 0}), moveBy(0.3, {50, 0}),
+        moveBy(0.3, {-50, 0}), moveBy(0.3, {50, 0}), moveBy(0.3, {-30, 0}), delay(1.0),
+        call([this] { m_layer.startPhase(Play5::CakePhase::Baking); })));
 }
 
 } // namespace

@@ -1,14 +1,13 @@
 #include "activities/candle/Play8.h"
 
 #include "action/Actions.h"
-#include "activities/table/Play7.h"
 #include "kit/Animations.h"
 #include "kit/Flicker.h"
 #include "kit/MyClass.h"
 #include "kit/Rocking.h"
-#include "menus/chooser/Selection1.h"
 #include "runtime/Engine.h"
 #include "scene/Sprite.h"
+#include "shell/Places.h"
 #include "shell/SettingsKeys.h"
 
 #include <string>
@@ -44,14 +43,10 @@ std::unique_ptr<sp::Scene> Play8::createScene(sp::Engine& engine) {
 }
 
 bool Play8::build() {
-    m_completion.build(
-        *this,
-        {.playAgain = &Play7::createScene,
-         .next = &Selection1::createScene,
-         .resetKey = keys::kTableTool,
-         .doneStopsEffects = false},
-        [this](sp::MenuButton* sender) { levelComplete(sender); },
-        [this](sp::MenuButton* sender) { MenuCloseCallback(sender); });
+    m_completion.build(*this, {.playAgain = Place::Table,
+                               .next = Place::Chooser,
+                               .resetKey = keys::kTableTool,
+                               .doneStopsEffects = false});
     buildRoom();
     buildObject(0);
     buildObject(1);
@@ -89,6 +84,7 @@ void Play8::buildObject(int n) {
     object.setHome(kHomes[n]);
     object.onDelivered = [this, n] { placed(n); };
     object.onReturned = [sprite] { rock(sprite); };
+    object.howToLine = "m_howto_table.mp3";
     m_objects[n] = &object;
     // Touches act once it has slid in.
     sprite->runAction(sequence(moveTo(1.0, kHomes[n]), call([&object] { object.takeHitRect(); })));
@@ -105,6 +101,16 @@ void Play8::buildLighter() {
     m_lighter->setHome(kLighterHome);
     m_lighter->onDelivered = [this] { lightCandle(); };
     m_lighter->onReturned = [sprite] { rock(sprite); };
+    m_lighter->howToLine = "m_howto_candle.mp3";
+    m_coach.setSource([this]() -> std::optional<NextMove> {
+        std::optional<NextMove> move = m_drag.nextMove();
+        // The lighter waits for both objects, off screen.
+        if (move && move->item == m_lighter->sprite() &&
+            !(m_objects[0]->done() && m_objects[1]->done())) {
+            return std::nullopt;
+        }
+        return move;
+    });
 }
 
 void Play8::placed(int n) {
@@ -131,16 +137,6 @@ void Play8::lightCandle() {
     m_lighter->sprite()->runAction(sequence(delay(1.0), call([this] { m_lighter->letGo(); }),
                                             delay(1.0), moveBy(1.0, kLighterLeaves),
                                             call([this] { m_completion.showDoneButton(); })));
-}
-
-void Play8::MenuCloseCallback(sp::MenuButton* sender) {
-    if (m_completion.isDoneButton(sender)) {
-        m_completion.complete();
-    }
-}
-
-void Play8::levelComplete(sp::MenuButton* sender) {
-    m_completion.onPanelButton(sender);
 }
 
 } // namespace sugarplum

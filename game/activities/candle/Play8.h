@@ -38,9 +38,6 @@ private:
     void lighterArrives();
     void lightCandle();
 
-    void MenuCloseCallback(sp::MenuButton* sender);
-    void levelComplete(sp::MenuButton* sender);
-
     /// Where the objects rest on the table; the candle's flame burns at the second.
     static constexpr std::array<sp::Vec2, 2> kTargets{{{590, 240}, {793, 217}}};
     /// Where the objects wait to be dragged, once they have slid up.

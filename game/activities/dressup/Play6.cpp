@@ -3,10 +3,10 @@
 #include "action/Actions.h"
 #include "kit/Animations.h"
 #include "kit/MyClass.h"
-#include "menus/chooser/Selection1.h"
 #include "runtime/Engine.h"
 #include "scene/ParticleSystem.h"
 #include "scene/Sprite.h"
+#include "shell/Places.h"
 #include "shell/SettingsKeys.h"
 
 #include <algorithm>
@@ -62,14 +62,11 @@ std::string Play6::wornPicture(int category, int item) {
 }
 
 bool Play6::build() {
-    m_completion.build(
-        *this,
-        {.playAgain = &Play6::createScene,
-         .next = &Selection1::createScene,
-         .resetKey = {},
-         .doneStopsEffects = false,
-         .panelStopsEffects = false},
-        [this](sp::MenuButton* sender) { levelComplete(sender); }, nullptr);
+    m_completion.buildPanel(*this, {.playAgain = Place::DressUp,
+                                    .next = Place::Chooser,
+                                    .resetKey = {},
+                                    .doneStopsEffects = false,
+                                    .panelStopsEffects = false});
 
     ShopDef shop{.items = {},
                  .storeButtons = {{1, {548, 440}, StoreButton::Action::RewardedVideo, false, 1.5f},
@@ -92,6 +89,18 @@ bool Play6::build() {
 
     buildCharacter();
     buildCupboard();
+    m_coach.setSource([this] { return nextMove(); });
+    keyboardPlay().setChoices([this] {
+        std::vector<NextMove> choices;
+        for (int c = 0; c < kCategories; ++c) {
+            choices.push_back({.item = m_categoryButtons[c], .gesture = NextMove::Gesture::Tap});
+        }
+        for (int j = 0; m_selectedCategory != kNoCategory && j < kItems; ++j) {
+            choices.push_back({.item = m_cupboardItems[m_selectedCategory][j],
+                               .gesture = NextMove::Gesture::Tap});
+        }
+        return choices;
+    });
     m_shop.buildCounter();
     m_sparkle = addParticles("p_done.plist", kCentre, 50);
     m_completion.buildBurst();
@@ -141,6 +150,21 @@ void Play6::buildCupboard() {
             m_priceTags[c][k]->setVisible(false);
         }
     }
+}
+
+std::optional<NextMove> Play6::nextMove() const {
+    NextMove move{.gesture = NextMove::Gesture::Tap, .howToLine = "m_howto_dress.mp3"};
+    if (m_selectedCategory != kNoCategory && !m_tried[m_selectedCategory]) {
+        move.item = m_cupboardItems[m_selectedCategory][0];
+        return move;
+    }
+    for (int c = 0; c < kCategories; ++c) {
+        if (!m_tried[c]) {
+            move.item = m_categoryButtons[c];
+            return move;
+        }
+    }
+    return std::nullopt;
 }
 
 bool Play6::onTouchBegan(const sp::Touch& touch) {
@@ -231,10 +255,6 @@ void Play6::MenuCloseCallback(sp::MenuButton* sender) {
     if (m_completion.isDoneButton(sender) && !m_inputLock) {
         m_completion.complete();
     }
-}
-
-void Play6::levelComplete(sp::MenuButton* sender) {
-    m_completion.onPanelButton(sender);
 }
 
 } // namespace sugarplum

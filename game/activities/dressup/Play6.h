@@ -46,6 +46,8 @@ protected:
 private:
     void buildCharacter();
     void buildCupboard();
+    /// The hint: a category not tried yet, then its first item.
+    std::optional<NextMove> nextMove() const;
 
     void chooseCategory(int category);
     void touchItem(int item);
@@ -57,7 +59,6 @@ private:
     static std::string wornPicture(int category, int item);
 
     void MenuCloseCallback(sp::MenuButton* sender);
-    void levelComplete(sp::MenuButton* sender);
 
     static constexpr int kNoCategory = -1;
     /// The category whose items fill the cupboard; none until a button is touched.

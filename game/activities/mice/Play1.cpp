@@ -2,13 +2,13 @@
 
 #include "action/Actions.h"
 #include "kit/Animations.h"
-#include "menus/home/Home.h"
 #include "runtime/Engine.h"
 #include "scene/Label.h"
 #include "scene/Menu.h"
 #include "scene/Sprite.h"
 #include "services/Platform.h"
 #include "services/SettingsStore.h"
+#include "shell/Places.h"
 #include "shell/SettingsKeys.h"
 
 #include <string>
@@ -59,6 +59,20 @@ bool Play1::build() {
     m_clockLabel->setPosition({128, 570});
     m_clockLabel->setScale(1.4f);
 
+    // The whole game is one step; its item is the mouse up now, if one is.
+    m_coach.setSource([this]() -> std::optional<NextMove> {
+        NextMove move{.gesture = NextMove::Gesture::Tap,
+                      .howToLine = "m_select_catch_mice.mp3",
+                      .step = this};
+        for (int k = 0; m_cycle == Cycle::MiceUp && k < m_shown; ++k) {
+            if (!m_slotDone[k]) {
+                move.item = m_mice[m_slotHoles[k]];
+                move.target = kHoles[m_slotHoles[k]];
+                break;
+            }
+        }
+        return move;
+    });
     schedule([this](float) { miceCatch(); }, 1.0f);
     schedule([this](float) { timer(); }, 1.0f);
     return true;
@@ -67,7 +81,7 @@ bool Play1::build() {
 void Play1::miceCatch() {
     sp::Platform& random = engine().platform();
     const int pause = static_cast<int>(kPauses[random.randomInt() % kPauses.size()]);
-    if (m_cycleRunning) {
+    if (m_cycle != Cycle::Idle) {
         return;
     }
     m_slotHoles[0] = random.randomInt() % static_cast<int>(kHoles.size());
@@ -77,11 +91,11 @@ void Play1::miceCatch() {
     m_shown = m_caught <= 3 ? 1 : 2;
     const float stay = m_caught <= 3 ? kStays[0] : kStays[1];
 
-    m_cycleRunning = true;
+    m_cycle = Cycle::Waiting;
     m_cycleRunner->runAction(
         sp::act::sequence(sp::act::delay(pause), sp::act::call([this] { popUp(); }),
                           sp::act::delay(stay), sp::act::call([this] { hide(); }),
-                          sp::act::delay(0.2), sp::act::call([this] { m_cycleRunning = false; })));
+                          sp::act::delay(0.2), sp::act::call([this] { m_cycle = Cycle::Idle; })));
 }
 
 void Play1::popUp() {
@@ -90,7 +104,7 @@ void Play1::popUp() {
         m_mice[hole]->runAction(sp::act::moveTo(0.3, kHoles[hole]));
         m_slotDone[k] = false;
     }
-    m_miceUp = true;
+    m_cycle = Cycle::MiceUp;
 }
 
 void Play1::hide() {
@@ -102,14 +116,14 @@ void Play1::hide() {
         }
         m_slotDone[k] = true;
     }
-    m_miceUp = false;
+    m_cycle = Cycle::Resting;
 }
 
 bool Play1::onTouchBegan(const sp::Touch& touch) {
     for (std::size_t i = 0; i < kHoles.size(); ++i) {
         // The catch area is the picture lifted 100 points: the part that peeks above the sack.
         const sp::Rect area = Animations::rectSize(m_mice[i], 0, 100, 0, 0);
-        if (!m_miceUp || !m_cycleRunning || !area.contains(touch.location)) {
+        if (m_cycle != Cycle::MiceUp || !area.contains(touch.location)) {
             continue;
         }
         for (int k = 0; k < m_shown; ++k) {
@@ -146,20 +160,21 @@ void Play1::endOfGame() {
     // The game is over for the mice too: no cycle starts or goes on behind the score panel, and
     // the mice still up go back behind their sacks, so nothing more can be caught or paid.
     unscheduleAll();
+    m_coach.reset();
     m_cycleRunner->stopAllActions();
-    if (m_cycleRunning) {
+    if (m_cycle != Cycle::Idle) {
         hide();
-        m_cycleRunning = false;
+        m_cycle = Cycle::Idle;
     }
     m_slotDone = {true, true};
 
-    m_caught *= kPointsPerMouse;
-    if (m_caught > m_bestScore) {
-        m_bestScore = m_caught;
+    const int score = m_caught * kPointsPerMouse;
+    if (score > m_bestScore) {
+        m_bestScore = score;
         engine().store().setInt(keys::kBestScore, m_bestScore);
     }
     m_bestLabel->setText(std::to_string(m_bestScore));
-    m_scoreLabel->setText(std::to_string(m_caught));
+    m_scoreLabel->setText(std::to_string(score));
 
     m_scorePanel->setVisible(true);
     m_scorePanel->runAction(sp::act::sequence(sp::act::moveTo(1.0, {548, 320}),
@@ -169,7 +184,7 @@ void Play1::endOfGame() {
 
 void Play1::MenuCloseCallback(sp::MenuButton* sender) {
     if (sender == m_homeButton || sender == m_panelHomeButton) {
-        leaveByButton(&Home::createScene);
+        leaveByButton(sceneAt(Place::Home));
     } else if (sender == m_playAgainButton) {
         stopAllEffects();
         playEffect("m_menuClick.mp3");

@@ -54,11 +54,12 @@ private:
     std::array<int, 2> m_slotHoles{};
     /// True while the mouse of that slot cannot be caught: not up yet, caught, or hidden.
     std::array<bool, 2> m_slotDone{};
-    bool m_cycleRunning = false;
-    bool m_miceUp = false;
+    /// Where the mice's cycle is: a pause, the mice up, and a short rest once they have gone.
+    enum class Cycle { Idle, Waiting, MiceUp, Resting };
+    Cycle m_cycle = Cycle::Idle;
     /// Mice the current cycle shows (slots 0 to m_shown - 1).
     int m_shown = 1;
-    /// Mice caught in this game; at the end, the game's score.
+    /// Mice caught in this game.
     int m_caught = 0;
     int m_secondsLeft = kSeconds;
     int m_bestScore = 0;

@@ -5,11 +5,11 @@
 #include "kit/Flicker.h"
 #include "kit/MyClass.h"
 #include "kit/Pouring.h"
-#include "menus/kitchen/Play2.h"
 #include "runtime/Engine.h"
 #include "scene/Label.h"
 #include "scene/ParticleSystem.h"
 #include "scene/Sprite.h"
+#include "shell/Places.h"
 
 #include <string>
 
@@ -38,10 +38,7 @@ std::unique_ptr<sp::Scene> Play3::createScene(sp::Engine& engine) {
 }
 
 bool Play3::build() {
-    m_completion.build(
-        *this, {.playAgain = &Play3::createScene, .next = &Play2::createScene, .resetKey = {}},
-        [this](sp::MenuButton* sender) { levelComplete(sender); },
-        [this](sp::MenuButton* sender) { MenuCloseCallback(sender); });
+    m_completion.build(*this, {.playAgain = Place::Soup, .next = Place::Kitchen, .resetKey = {}});
     buildKitchen();
     buildIngredients();
     buildOverlays();
@@ -124,31 +121,34 @@ void Play3::makeDraggable() {
 
     m_salt = &m_drag.add(m_saltShaker, m_potRect, m_meat);
     m_salt->onDelivered = [this] {
-        pour(m_saltShaker, {{458, 320},
-                            120,
-                            1.5,
+        pour(m_saltShaker, {.pourPoint = {458, 320},
+                            .tiltDeg = 120,
+                            .pourSec = 1.5,
                             // The shakes run on into the tilt back.
-                            [this] { shake(m_saltShaker, m_saltGrains); },
-                            [this] { coinReward(); },
-                            [this] { highlightNextStep(*this, {m_beansJar}); }});
+                            .startOfPouring = [this] { shake(m_saltShaker, m_saltGrains); },
+                            .endOfPouring = [this] { coinReward(); },
+                            .endOfStep = [this] { highlightNextStep(*this, {m_beansJar}); }});
     };
     m_salt->onReturned = [this] { MyClass::ScaleTo(m_saltShaker); };
 
     m_beans = &m_drag.add(m_beansJar, m_potRect, m_salt);
     m_beans->onDelivered = [this] {
-        pour(m_beansJar, {{478, 330},
-                          100,
-                          1.0,
-                          [this] {
-                              m_beansFalling->setVisible(true);
-                              m_beansFalling->runAction(moveBy(1.0, {0, -100}));
-                          },
-                          [this] { coinReward(); },
-                          [this] {
-                              m_beansFalling->setVisible(false);
-                              highlightNextStep(*this, {m_cutPieceSprites[0], m_cutPieceSprites[1],
-                                                        m_cutPieceSprites[2]});
-                          }});
+        pour(m_beansJar, {.pourPoint = {478, 330},
+                          .tiltDeg = 100,
+                          .pourSec = 1.0,
+                          .startOfPouring =
+                              [this] {
+                                  m_beansFalling->setVisible(true);
+                                  m_beansFalling->runAction(moveBy(1.0, {0, -100}));
+                              },
+                          .endOfPouring = [this] { coinReward(); },
+                          .endOfStep =
+                              [this] {
+                                  m_beansFalling->setVisible(false);
+                                  highlightNextStep(*this,
+                                                    {m_cutPieceSprites[0], m_cutPieceSprites[1],
+                                                     m_cutPieceSprites[2]});
+                              }});
     };
     m_beans->onReturned = [this] { MyClass::ScaleTo(m_beansJar); };
 
@@ -160,8 +160,15 @@ void Play3::makeDraggable() {
             drop(piece, 0.5, 0.0, [this, &piece] { pieceDone(piece); });
         };
         piece.onReturned = [&piece] { MyClass::ScaleTo(piece.sprite()); };
+        piece.howToLine = "m_howto_veggies.mp3";
         m_cutPieces[n] = &piece;
     }
+    m_water->howToLine = "m_howto_water.mp3";
+    m_sauce->howToLine = "m_howto_sauce.mp3";
+    m_meat->howToLine = "m_howto_meat.mp3";
+    m_salt->howToLine = "m_howto_salt.mp3";
+    m_beans->howToLine = "m_howto_beans.mp3";
+    m_coach.setSource([this] { return m_drag.nextMove(); });
 }
 
 Draggable& Play3::addBottle(sp::Sprite* bottle, sp::Sprite* lid, const Draggable* predecessor,
@@ -169,17 +176,21 @@ Draggable& Play3::addBottle(sp::Sprite* bottle, sp::Sprite* lid, const Draggable
     // Back home, a bottle pulses with its cap, the water too, though it did not at first.
     Draggable& item = withLid(m_drag.add(bottle, m_potRect, predecessor), lid);
     item.onDelivered = [this, bottle, pourPoint, stream, endOfStep] {
-        pour(bottle, {pourPoint, 100, 1.0,
-                      [this, stream] {
-                          playEffect("m_falling.mp3");
-                          m_shower->setColor(stream);
-                          m_shower->resetSystem();
-                      },
-                      [this] {
-                          m_shower->stopSystem();
-                          coinReward();
-                      },
-                      endOfStep});
+        pour(bottle, {.pourPoint = pourPoint,
+                      .tiltDeg = 100,
+                      .pourSec = 1.0,
+                      .startOfPouring =
+                          [this, stream] {
+                              playEffect("m_falling.mp3");
+                              m_shower->setColor(stream);
+                              m_shower->resetSystem();
+                          },
+                      .endOfPouring =
+                          [this] {
+                              m_shower->stopSystem();
+                              coinReward();
+                          },
+                      .endOfStep = endOfStep});
     };
     return item;
 }
@@ -226,15 +237,10 @@ void Play3::cookOnFire() {
     }
     playEffect("m_clock.mp3", true);
     playEffect("m_fire.mp3", true);
-    m_countdown.label()->runAction(repeatForever(sequence(delay(1.0), call([this] { tick(); }))));
+    m_countdown.start(Countdown::Pace::AfterASecond, [this] { cooked(); });
 }
 
-void Play3::tick() {
-    if (m_countdown.tick()) {
-        return;
-    }
-    m_countdown.label()->stopAllActions();
-    m_countdown.label()->setVisible(false);
+void Play3::cooked() {
     stopAllEffects(); // ends the clock and the fire
     m_fire->setVisible(false);
     m_utensilTop->runAction(sequence(moveTo(1.0, {628, 315}), call([this] { pourIntoBowl(); })));
@@ -258,16 +264,6 @@ void Play3::pourIntoBowl() {
 
 void Play3::fillBowl() {
     m_bowlSoup->runAction(sequence(scaleTo(1.0, 1.0f), call([this] { coinReward(); })));
-}
-
-void Play3::MenuCloseCallback(sp::MenuButton* sender) {
-    if (m_completion.isDoneButton(sender)) {
-        m_completion.complete();
-    }
-}
-
-void Play3::levelComplete(sp::MenuButton* sender) {
-    m_completion.onPanelButton(sender);
 }
 
 } // namespace sugarplum

@@ -51,12 +51,9 @@ private:
     /// The cooking, started by the third cut piece: steps A to E.
     void cook();
     void cookOnFire();
-    void tick();
+    void cooked();
     void pourIntoBowl();
     void fillBowl();
-
-    void MenuCloseCallback(sp::MenuButton* sender);
-    void levelComplete(sp::MenuButton* sender);
 
     sp::Vec2 m_utensilPosition{548, 200};
     sp::Vec2 m_bowlPosition{548, 170};

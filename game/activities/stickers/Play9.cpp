@@ -1,11 +1,11 @@
 #include "activities/stickers/Play9.h"
 
-#include "menus/home/Home.h"
 #include "runtime/Director.h"
 #include "runtime/Engine.h"
 #include "scene/Menu.h"
 #include "scene/Sprite.h"
 #include "services/SettingsStore.h"
+#include "shell/Places.h"
 #include "shell/SettingsKeys.h"
 
 #include <algorithm>
@@ -145,34 +145,43 @@ int Play9::stickerAt(sp::Vec2 point) const {
 }
 
 bool Play9::onTouchBegan(const sp::Touch& touch) {
+    if (m_drag.lifted()) {
+        // A sticker has no target: it travels to wherever the next touch is.
+        m_drag.travelTo(onScreen(m_selected, touch.location + kFingerOffset),
+                        [this] { putDown(); });
+        return true;
+    }
     const int i = stickerAt(touch.location);
-    if (i < 0 || m_inputLock || m_dragging) {
+    if (i < 0 || !m_drag.canPick()) {
         return true;
     }
     playEffect("m_click.mp3");
     m_selected = i;
-    m_inputLock = true;
     if (m_shop.isOwned(i)) {
-        m_dragging = true;
-        m_stickers[i]->setZOrder(kDraggedZ);
+        m_drag.pick(m_stickers[i], kDraggedZ, touch.location);
     } else {
+        // The offer holds the input lock until the dialog or the store closes.
         m_shop.offer(i);
     }
     return true;
 }
 
 void Play9::onTouchMoved(const sp::Touch& touch) {
-    if (m_dragging) {
-        m_stickers[m_selected]->setPosition(onScreen(m_selected, touch.location + kFingerOffset));
+    if (m_drag.held()) {
+        m_drag.moveTo(onScreen(m_selected, touch.location + kFingerOffset));
     }
 }
 
-void Play9::onTouchEnded(const sp::Touch&) {
-    if (!m_dragging) {
+void Play9::onTouchEnded(const sp::Touch& touch) {
+    if (!m_drag.travelling() && !m_drag.keepIfTap(touch.location)) {
+        putDown();
+    }
+}
+
+void Play9::putDown() {
+    if (!m_drag.release()) {
         return;
     }
-    m_dragging = false;
-    m_inputLock = false;
     sp::Sprite* sticker = m_stickers[m_selected];
     sticker->setPosition(restingPlace(m_selected, sticker->position()));
     sticker->setZOrder(restingZ(m_selected));
@@ -185,7 +194,7 @@ void Play9::onTouchEnded(const sp::Touch&) {
 
 void Play9::MenuCloseCallback(sp::MenuButton* sender) {
     if (sender == m_homeButton) {
-        leaveByButton(&Home::createScene);
+        leaveByButton(sceneAt(Place::Home));
     }
 }
 

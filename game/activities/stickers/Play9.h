@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Vec2.h"
+#include "kit/FreeDrag.h"
 #include "shell/GameLayer.h"
 #include "shop/Shop.h"
 
@@ -58,7 +59,9 @@ private:
     void MenuCloseCallback(sp::MenuButton* sender);
 
     int m_selected = 0;
-    bool m_dragging = false;
+    FreeDrag m_drag{*this};
+    /// Where the held sticker is let go: it rests there, kept in the store.
+    void putDown();
 
     Shop m_shop{*this};
     sp::MenuButton* m_homeButton = nullptr;

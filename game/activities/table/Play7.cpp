@@ -1,13 +1,13 @@
 #include "activities/table/Play7.h"
 
 #include "action/Actions.h"
-#include "activities/candle/Play8.h"
 #include "base/Log.h"
 #include "kit/Animations.h"
 #include "kit/Rocking.h"
 #include "runtime/Engine.h"
 #include "scene/Sprite.h"
 #include "services/SettingsStore.h"
+#include "shell/Places.h"
 #include "shell/SettingsKeys.h"
 
 #include <string>
@@ -56,6 +56,8 @@ bool Play7::build() {
         placed();
     };
     item.onReturned = [object] { rock(object); };
+    item.howToLine = "m_howto_table.mp3";
+    m_coach.setSource([this] { return m_drag.nextMove(); });
     return true;
 }
 
@@ -77,7 +79,7 @@ void Play7::placed() {
         engine().store().setInt(keys::kTableTool, m_current);
         runAction(sequence(delay(1.0), call([this] { goTo(&Play7::createScene); })));
     } else {
-        runAction(sequence(delay(2.0), call([this] { goTo(&Play8::createScene); })));
+        runAction(sequence(delay(2.0), call([this] { goTo(sceneAt(Place::Candle)); })));
     }
 }
 

@@ -1,16 +1,12 @@
 #include "menus/chooser/Selection1.h"
 
 #include "action/Actions.h"
-#include "activities/dressup/Play6.h"
-#include "activities/mice/Play1.h"
-#include "activities/stickers/Play9.h"
-#include "activities/table/Play7.h"
 #include "kit/Animations.h"
-#include "menus/kitchen/Play2.h"
 #include "runtime/Engine.h"
 #include "scene/Sprite.h"
 #include "services/Platform.h"
 #include "services/SettingsStore.h"
+#include "shell/Places.h"
 #include "shell/SettingsKeys.h"
 
 #include <string>
@@ -27,16 +23,18 @@ void pulse(sp::Node* node, float pauseSec) {
 
 struct Choice {
     const char* voiceLine;
-    SceneFactory target;
+    Place target;
     bool showsInterstitial;
+    /// The table setting always starts with an empty table.
+    bool emptiesTable = false;
 };
 
 const Choice kChoices[5] = {
-    {"m_select_catch_mice.mp3", &Play1::createScene, true},
-    {"m_select_kitchen.mp3", &Play2::createScene, true},
-    {"m_select_dress_up.mp3", &Play6::createScene, true},
-    {"m_select_setting_tabel.mp3", &Play7::createScene, true},
-    {"m_select_food.mp3", &Play9::createScene, false},
+    {"m_select_catch_mice.mp3", Place::Mice, true},
+    {"m_select_kitchen.mp3", Place::Kitchen, true},
+    {"m_select_dress_up.mp3", Place::DressUp, true},
+    {"m_select_setting_tabel.mp3", Place::Table, true, true},
+    {"m_select_food.mp3", Place::Stickers, false},
 };
 
 /// Button n's picture, or with `part` "_text" its caption's.
@@ -76,12 +74,30 @@ bool Selection1::build() {
 
     runAction(sp::act::sequence(sp::act::delay(0.5),
                                 sp::act::call([this] { playEffect("m_selection.mp3"); })));
+    keyboardPlay().setChoices([this] {
+        std::vector<NextMove> houses;
+        for (std::size_t n = 0; n < m_buttons.size(); ++n) {
+            houses.push_back({.item = m_buttons[n],
+                              .target = m_buttonRects[n].center(),
+                              .gesture = NextMove::Gesture::Tap});
+        }
+        return houses;
+    });
+    m_coach.setSource([this]() -> std::optional<NextMove> {
+        if (m_choice != ChoiceState::Open) {
+            return std::nullopt;
+        }
+        return NextMove{.item = m_buttons[0],
+                        .target = m_buttonRects[0].center(),
+                        .gesture = NextMove::Gesture::Tap,
+                        .howToLine = "m_selection.mp3"};
+    });
     return true;
 }
 
 bool Selection1::onTouchBegan(const sp::Touch& touch) {
     for (int n = 1; n <= 5; ++n) {
-        if (m_buttonRects[n - 1].contains(touch.location) && !m_choiceMade) {
+        if (m_buttonRects[n - 1].contains(touch.location) && m_choice == ChoiceState::Open) {
             choose(n);
         }
     }
@@ -93,17 +109,16 @@ void Selection1::choose(int n) {
     stopAllEffects();
     playEffect("m_menuClick.mp3");
     playEffect(choice.voiceLine);
-    m_choiceMade = true;
-    if (n == 4) {
-        // The table setting always starts with an empty table.
+    m_choice = ChoiceState::Made;
+    if (choice.emptiesTable) {
         engine().store().setInt(keys::kTableTool, 0);
     }
     if (choice.showsInterstitial) {
         sendMessage("showSlot2");
     }
     runAction(sp::act::sequence(sp::act::delay(1.0), sp::act::call([this, target = choice.target] {
-                                    if (!m_choiceCancelled) {
-                                        goTo(target);
+                                    if (m_choice != ChoiceState::Cancelled) {
+                                        goTo(sceneAt(target));
                                     }
                                 })));
 }
@@ -111,8 +126,8 @@ void Selection1::choose(int n) {
 void Selection1::onKeyReleased(const sp::KeyEvent& key) {
     const bool leaves = key.code == sp::KeyCode::Back && !m_backKeyGuard;
     GameLayer::onKeyReleased(key);
-    if (leaves && m_choiceMade) {
-        m_choiceCancelled = true;
+    if (leaves && m_choice == ChoiceState::Made) {
+        m_choice = ChoiceState::Cancelled;
     }
 }
 

@@ -37,11 +37,15 @@ private:
     std::array<sp::Sprite*, 5> m_buttons{};
     std::array<sp::Sprite*, 4> m_captions{};
     std::array<sp::Rect, 5> m_buttonRects{};
-    /// Set by the first accepted touch; the chooser takes one choice only.
-    bool m_choiceMade = false;
-    /// Set when the back key leaves during the second after a choice: the choice is dropped,
-    /// so the player lands on the home menu and nowhere else.
-    bool m_choiceCancelled = false;
+    enum class ChoiceState {
+        Open,
+        /// By the first accepted touch: the chooser takes one choice only.
+        Made,
+        /// The back key left during the second after a choice: the choice is dropped, so the
+        /// player lands on the home menu and nowhere else.
+        Cancelled,
+    };
+    ChoiceState m_choice = ChoiceState::Open;
 };
 
 } // namespace sugarplum

@@ -1,14 +1,15 @@
 #include "menus/home/Home.h"
 
 #include "action/Actions.h"
-#include "app/MusicState.h"
 #include "kit/Animations.h"
 #include "kit/MyClass.h"
-#include "menus/chooser/Selection1.h"
+#include "kit/Rocking.h"
 #include "runtime/Engine.h"
 #include "scene/Menu.h"
 #include "scene/Sprite.h"
 #include "services/AudioEngine.h"
+#include "shell/MusicState.h"
+#include "shell/Places.h"
 #include "shell/PrivateMessage.h"
 #include "shell/SceneFactory.h"
 
@@ -21,12 +22,6 @@ namespace {
 constexpr const char* kMusic = "m_bg.mp3";
 constexpr const char* kClick = "m_click.mp3";
 
-/// Rocks forever: to 10°, 0° and −10°, half a second each.
-void rock(sp::Node* node) {
-    node->runAction(sp::act::repeatForever(sp::act::sequence(
-        sp::act::rotateTo(0.5, 10), sp::act::rotateTo(0.5, 0), sp::act::rotateTo(0.5, -10))));
-}
-
 } // namespace
 
 std::unique_ptr<sp::Scene> Home::createScene(sp::Engine& engine) {
@@ -35,6 +30,7 @@ std::unique_ptr<sp::Scene> Home::createScene(sp::Engine& engine) {
 
 bool Home::init() {
     setKeyboardEnabled(true);
+    m_keyboard.attach();
     buildExitDialog();
     buildSoundToggle();
     buildPicture();
@@ -121,12 +117,12 @@ void Home::buildMainMenu() {
     play->setVisible(false);
     play->runAction(sp::act::repeatForever(
         sp::act::sequence(sp::act::scaleTo(0.5, 1.0f), sp::act::scaleTo(0.5, 0.9f))));
-    rock(play.get());
+    rock(play.get(), Swing::Lively);
 
     auto moreGames = create("h_btn_moreGames.png", "", m_moreGamesPosition);
-    rock(moreGames.get());
+    rock(moreGames.get(), Swing::Lively);
     auto rateUs = create("h_btn_rateUs.png", "", m_rateUsPosition);
-    rock(rateUs.get());
+    rock(rateUs.get(), Swing::Lively);
 
     auto* mainMenu = addChild(sp::Menu::create(engine()), 20);
     m_play = mainMenu->addButton(std::move(play));
@@ -143,7 +139,7 @@ void Home::eventHandler(sp::MenuButton* sender) {
     }
     if (sender == m_play) {
         cleanup();
-        engine().director().replaceScene(Selection1::createScene(engine()), 1.0);
+        engine().director().replaceScene(sceneAt(Place::Chooser)(engine()), 1.0);
     } else if (sender == m_logo) {
         m_menuBusy = true;
         m_logo->runAction(sp::act::sequence(sp::act::scaleTo(0.1, 1.1f),
@@ -173,7 +169,17 @@ void Home::menuSoundCallback() {
     }
 }
 
+std::optional<NextMove> Home::playButtonMove() const {
+    if (!m_play || !m_play->isShown()) {
+        return std::nullopt;
+    }
+    return NextMove{.item = m_play, .gesture = NextMove::Gesture::Tap};
+}
+
 void Home::onKeyReleased(const sp::KeyEvent& key) {
+    if (key.code == sp::KeyCode::Other && m_keyboard.keyReleased(key.name)) {
+        return;
+    }
     if (key.code != sp::KeyCode::Back || m_backKeyGuard) {
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "base/Vec2.h"
 #include "scene/Layer.h"
+#include "shell/KeyboardPlay.h"
 
 #include <memory>
 
@@ -43,6 +44,8 @@ private:
     void backMenuCallback(sp::MenuButton* sender);
 
     void showExitDialog(bool open);
+    /// The play button, once shown: where keyboard play starts.
+    std::optional<NextMove> playButtonMove() const;
     void playEffect(const char* file);
 
     sp::Vec2 m_logoPosition{848, 470};
@@ -55,6 +58,8 @@ private:
     bool m_menuBusy = false;
     bool m_dialogOpen = false;
     bool m_backKeyGuard = false;
+    /// Its buttons by keyboard or switch.
+    KeyboardPlay m_keyboard{*this, [this] { return playButtonMove(); }};
 
     sp::Sprite* m_character = nullptr;
     sp::MenuButton* m_logo = nullptr;

@@ -1,13 +1,11 @@
 #include "menus/kitchen/Play2.h"
 
 #include "action/Actions.h"
-#include "activities/burger/Play4.h"
-#include "activities/cake/Play5.h"
-#include "activities/soup/Play3.h"
 #include "kit/MyClass.h"
 #include "runtime/Engine.h"
 #include "scene/Sprite.h"
 #include "services/SettingsStore.h"
+#include "shell/Places.h"
 #include "shell/PrivateMessage.h"
 #include "shell/SettingsKeys.h"
 
@@ -19,13 +17,13 @@ namespace {
 
 struct Dish {
     const char* voiceLine;
-    SceneFactory target;
+    Place target;
 };
 
 const Dish kDishes[3] = {
-    {"m_choose_soup.mp3", &Play3::createScene},
-    {"m_choose_burger.mp3", &Play4::createScene},
-    {"m_choose_cake.mp3", &Play5::createScene},
+    {"m_choose_soup.mp3", Place::Soup},
+    {"m_choose_burger.mp3", Place::Burger},
+    {"m_choose_cake.mp3", Place::Cake},
 };
 
 constexpr int kCake = 2;
@@ -48,6 +46,21 @@ bool Play2::build() {
     }
     m_coinCounter.build(
         *this, {.platePosition = m_coinPlatePosition, .font = m_coinFont, .withFlyingCoin = false});
+    keyboardPlay().setChoices([this] {
+        std::vector<NextMove> dishes;
+        for (std::size_t k = 0; k < m_kitchenButtons.size(); ++k) {
+            dishes.push_back({.item = m_kitchenButtons[k],
+                              .target = m_kitchenButtonRects[k].center(),
+                              .gesture = NextMove::Gesture::Tap});
+        }
+        return dishes;
+    });
+    m_coach.setSource([this] {
+        return NextMove{.item = m_kitchenButtons[0],
+                        .target = m_kitchenButtonRects[0].center(),
+                        .gesture = NextMove::Gesture::Tap,
+                        .howToLine = "m_howto_kitchen.mp3"};
+    });
     return true;
 }
 
@@ -72,8 +85,9 @@ void Play2::choose(int k) {
     }
     playEffect(dish.voiceLine);
     // The back key's clean-up stops this wait, so a departure home cancels the dish.
-    runAction(sp::act::sequence(sp::act::delay(1.0),
-                                sp::act::call([this, target = dish.target] { goTo(target); })));
+    runAction(sp::act::sequence(sp::act::delay(1.0), sp::act::call([this, target = dish.target] {
+                                    goTo(sceneAt(target));
+                                })));
 }
 
 } // namespace sugarplum

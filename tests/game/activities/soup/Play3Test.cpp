@@ -251,7 +251,10 @@ TEST(Play3, ReleasedAwayFromThePotAnItemGoesHomeAndOnlyThenTheNextPickCounts) {
         Point releasedAt;
     };
     const Case cases[] = {
-        {"a tap", "up " + at(kWater), kWater},
+        // A touch that moves more than a tap's slop is a drag, however short.
+        {"a short drag", "move " + at({kWater.x + 20, kWater.y}) + "\nup " +
+                             at({kWater.x + 20, kWater.y}),
+         {kWater.x + 20, kWater.y}},
         {"a drag", "move 300 400\nup 300 400", {300, 400}},
     };
     for (const Case& c : cases) {
@@ -373,7 +376,11 @@ TEST(Play3, APickDuringAnotherPiecesWayBackIsIgnored) {
     Script script;
     playSoup(script, 5);
     const double tapped = script.now();
-    script.line("tap " + at(kPieces[2]));
+    // Let go a little off its place: a drag, so the piece goes home.
+    const Point off{kPieces[2].x + 20, kPieces[2].y};
+    script.line("down " + at(kPieces[2]));
+    script.line("move " + at(off));
+    script.line("up " + at(off));
     script.waitUntil(tapped + 0.5);
     script.line("down " + at(kPieces[1]));
     script.line("move " + at(kPot));

@@ -79,11 +79,14 @@ TEST(Stickers, BuyingTheFourthStickerWithExactlyItsPriceShowsItInPlace) {
     }
 }
 
-TEST(Stickers, ATapOnAnOwnedStickerSavesWhereItLiesWithoutADialog) {
+TEST(Stickers, ATapLiftsAnOwnedStickerWithoutADialogAndTheNextTapPutsItThere) {
     StoreFile store({{"sticker1", 500}});
-    const GameRun run = store.run(&Play9::createScene, "tap 208 300\nwait 1.3\ndump\n");
-    EXPECT_FLOAT_EQ(run.lastStored("xp1").num(), -340);
-    EXPECT_FLOAT_EQ(run.lastStored("yp1").num(), -20);
+    const GameRun run = store.run(&Play9::createScene,
+                                  "tap 208 300\nwait 0.5\ntap 600 100\nwait 1.3\ndump\n");
+    // Where the next tap is, held 30 above it as a drag holds it.
+    EXPECT_FLOAT_EQ(run.lastStored("xp1").num(), 52);
+    EXPECT_FLOAT_EQ(run.lastStored("yp1").num(), -190);
+    EXPECT_EQ(run.all("store", "key", "xp1").size(), 1u) << "saved once, where it was put";
     EXPECT_EQ(run.soundTimes("m_click.mp3").size(), 1u);
     EXPECT_TRUE(run.soundTimes("m_coin.mp3").empty());
     EXPECT_FALSE(sptest::nodeWithImage(run.dump(), "c_coin_bg.png")["shown"].boolean());

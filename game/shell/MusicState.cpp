@@ -1,4 +1,4 @@
-#include "app/MusicState.h"
+#include "shell/MusicState.h"
 
 namespace sugarplum {
 

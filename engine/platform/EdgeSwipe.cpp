@@ -1,8 +1,8 @@
-#include "sdl/EdgeSwipe.h"
+#include "platform/EdgeSwipe.h"
 
 #include <cmath>
 
-namespace sp::sdl {
+namespace sp {
 
 bool EdgeSwipe::swiped(Vec2 point) const {
     const float inward = m_fromLeft ? point.x - m_start.x : m_start.x - point.x;
@@ -10,7 +10,12 @@ bool EdgeSwipe::swiped(Vec2 point) const {
 }
 
 void EdgeSwipe::release(std::vector<InputEvent>& out) {
-    out.insert(out.end(), m_held.begin(), m_held.end());
+    if (m_design.contains(m_start)) {
+        out.insert(out.end(), m_held.begin(), m_held.end());
+        m_state = State::Passing;
+    } else {
+        m_state = State::Swallowing;
+    }
     m_held.clear();
 }
 
@@ -31,11 +36,14 @@ void EdgeSwipe::feed(const InputEvent& event, std::vector<InputEvent>& out) {
     case State::Idle:
         if (event.kind != Kind::Down) {
             out.push_back(event);
-        } else if (event.point.x <= kEdge || event.point.x >= m_width - kEdge) {
+        } else if (event.point.x <= m_screen.left() + kEdge ||
+                   event.point.x >= m_screen.right() - kEdge) {
             m_state = State::Holding;
             m_start = event.point;
-            m_fromLeft = event.point.x <= kEdge;
+            m_fromLeft = event.point.x <= m_screen.left() + kEdge;
             m_held = {event};
+        } else if (!m_design.contains(event.point)) {
+            m_state = State::Swallowing;
         } else {
             m_state = State::Passing;
             out.push_back(event);
@@ -58,7 +66,6 @@ void EdgeSwipe::feed(const InputEvent& event, std::vector<InputEvent>& out) {
             }
             if (event.kind == Kind::Up || std::fabs(event.point.y - m_start.y) >= kTravel) {
                 release(out);
-                m_state = State::Passing;
             }
         }
         break;
@@ -70,4 +77,4 @@ void EdgeSwipe::feed(const InputEvent& event, std::vector<InputEvent>& out) {
     }
 }
 
-} // namespace sp::sdl
+} // namespace sp

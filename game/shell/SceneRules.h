@@ -1,10 +1,8 @@
 #pragma once
 
 #include "base/Vec2.h"
-#include "shell/SceneFactory.h"
 
 #include <optional>
-
 #include <span>
 #include <string_view>
 
@@ -19,8 +17,6 @@ struct SceneRules {
     bool backStopsEffects;
     /// The back key cleans up the layer, so the scene freezes while it fades out.
     bool backCleansUp;
-    /// The class's static factory.
-    SceneFactory createScene;
     /// Where the frame puts a home button that acts as the back key, for scenes without one
     /// of their own (a tablet or a desktop has no back key); none: the scene has its own.
     std::optional<sp::Vec2> homeButton;
@@ -30,7 +26,7 @@ struct SceneRules {
 inline constexpr sp::Vec2 kHomeButtonPlace{968, 540};
 
 /// Every class the frame serves (the chooser and the activity scenes), in the order of the table.
-std::span<const SceneRules> sceneTable();
+std::span<const SceneRules> sceneRules();
 
 /// The rules of `className`; a class not in the table gets no message and a plain back key.
 const SceneRules& rulesFor(std::string_view className);

@@ -1,0 +1,21 @@
+#include "services/FileBytes.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace sp {
+
+std::optional<std::vector<std::uint8_t>> readFileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                    std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+} // namespace sp
