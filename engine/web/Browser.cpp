@@ -55,7 +55,7 @@ EM_JS(void, spw_play_music, (const char* file, int loop), {
 });
 EM_JS(void, spw_stop_music, (), { SugarplumWeb.stopMusic(); });
 EM_JS(char*, spw_language, (), {
-    const text = (typeof navigator !== 'undefined' && navigator.language) || '';
+    const text = String((typeof navigator !== "undefined" && navigator.language) || "");
     const bytes = lengthBytesUTF8(text) + 1;
     const out = _malloc(bytes);
     stringToUTF8(text, out, bytes);
