@@ -57,6 +57,8 @@ struct WindowOptions {
     std::optional<RendererKind> renderer;
     /// Where each drawn frame's time and running scene are written; empty: nowhere.
     std::string frameLogPath;
+    /// The locale the game takes for the system's (--lang); empty: the desktop's own.
+    std::string locale;
 };
 
 /// Creates the game's application object once the engine exists (the start-up hook).

@@ -34,6 +34,9 @@ public:
     void sendMessage(const std::string& text) override;
     void endApplication(int status) override;
     int randomInt() override { return m_random.next(); }
+    /// The one given by `setLocale`, or the desktop's first preferred locale.
+    std::string systemLocale() const override;
+    void setLocale(std::string locale) { m_locale = std::move(locale); }
 
     /// The status the game ended with, once it has.
     std::optional<int> exitStatus() const { return m_exitStatus; }
@@ -57,6 +60,7 @@ private:
     UniformRandom m_random;
     std::optional<int> m_exitStatus;
     GrownUps* m_grownUps = nullptr;
+    std::string m_locale;
     LinkOpener m_opener;
     EventLog* m_events = nullptr;
 };

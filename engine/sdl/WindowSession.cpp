@@ -293,8 +293,10 @@ std::string WindowSession::Parts::start(const StartUp& startUp) {
         gameStore = &events->store;
     }
     platform.setOpener(options.openLink);
+    platform.setLocale(options.locale);
     engine = std::make_unique<Engine>(
         EngineServices{*gameAudio, *gameStore, platform, *images, *text}, options.assetsDir);
+    engine->followLanguage(*assets);
     if (events) {
         engine->director().setObserver(&events->observer);
     }

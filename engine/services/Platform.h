@@ -20,6 +20,9 @@ public:
     virtual void endApplication(int status) = 0;
     /// A uniform non-negative random integer.
     virtual int randomInt() = 0;
+    /// The language the system or the browser is set to, as it names it ("es_ES.UTF-8",
+    /// "pt-BR"); empty when it says none.
+    virtual std::string systemLocale() const { return {}; }
 };
 
 } // namespace sp

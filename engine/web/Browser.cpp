@@ -58,6 +58,13 @@ EM_JS(void, spw_play_music, (const char* file, int loop), {
     SugarplumWeb.playMusic(UTF8ToString(file), loop !== 0);
 });
 EM_JS(void, spw_stop_music, (), { SugarplumWeb.stopMusic(); });
+EM_JS(char*, spw_language, (), {
+    const text = String((typeof navigator !== "undefined" && navigator.language) || "");
+    const bytes = lengthBytesUTF8(text) + 1;
+    const out = _malloc(bytes);
+    stringToUTF8(text, out, bytes);
+    return out;
+});
 EM_JS(char*, spw_load_store, (), {
     const text = SugarplumWeb.storeRecords();
     const bytes = lengthBytesUTF8(text) + 1;
@@ -200,6 +207,10 @@ std::vector<std::string> split(const std::string& text, char separator) {
 }
 
 } // namespace
+
+std::string language() {
+    return takeString(spw_language());
+}
 
 std::vector<StoredValue> loadStore() {
     std::vector<StoredValue> values;

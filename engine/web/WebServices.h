@@ -55,6 +55,8 @@ public:
     void sendMessage(const std::string& text) override;
     void endApplication(int status) override;
     int randomInt() override { return m_random.next(); }
+    /// The browser's language (navigator.language).
+    std::string systemLocale() const override;
 
     std::optional<int> exitStatus() const { return m_exitStatus; }
     /// Links wait for a grown-up through `grownUps` (null: they open at once).
