@@ -33,6 +33,7 @@ struct Options {
     bool stats = false;
     bool verbose = false;
     bool noGate = false;
+    bool noDamage = false;
     std::optional<sp::sdl::RendererKind> renderer;
     std::string frameLog;
 };
@@ -40,7 +41,8 @@ struct Options {
 constexpr const char* kUsage =
     "usage: sugarplum [--headless] [--script FILE|-] [--store PATH] [--seed N]\n"
     "                 [--assets DIR] [--record FILE] [--stats] [--verbose]\n"
-    "                 [--no-gate] [--renderer auto|software|accelerated] [--frame-log FILE]\n";
+    "                 [--no-gate] [--renderer auto|software|accelerated] [--frame-log FILE]\n"
+    "                 [--no-damage]\n";
 
 constexpr const char* kHelp =
     "\n"
@@ -66,6 +68,8 @@ constexpr const char* kHelp =
     "                    software where the only OpenGL is a software rasteriser such as\n"
     "                    llvmpipe; the environment's SUGARPLUM_RENDERER may name it too)\n"
     "  --frame-log FILE  writes each frame's number, time shown, duration and scene to FILE\n"
+    "  --no-damage       redraws the whole window every frame, not only what changed (also\n"
+    "                    SUGARPLUM_NO_DAMAGE=1 in the environment)\n"
     "  -h, --help        shows this text\n"
     "\n"
     "in the window:\n"
@@ -103,6 +107,8 @@ std::optional<Options> parse(int argc, char** argv, int& status) {
             o.verbose = true;
         } else if (arg == "--no-gate") {
             o.noGate = true;
+        } else if (arg == "--no-damage") {
+            o.noDamage = true;
         } else if (arg == "--script") {
             if (!value(o.script)) {
                 return std::nullopt;
@@ -236,6 +242,8 @@ int main(int argc, char** argv) {
     window.gateLook = sugarplum::gateLook();
     window.renderer = options->renderer;
     window.frameLogPath = options->frameLog;
+    const char* noDamage = std::getenv("SUGARPLUM_NO_DAMAGE");
+    window.damage = !options->noDamage && !(noDamage && *noDamage && std::string(noDamage) != "0");
     return sp::sdl::runWindow(window,
                               [](sp::Engine& engine) { return sugarplum::startUp(engine); });
 }
