@@ -128,6 +128,27 @@ void DrawList::geometry(SDL_Texture* texture, const SDL_Vertex* vertices, int ve
     m_ops.push_back(op);
 }
 
+void DrawList::darken(std::uint8_t alpha) {
+    const int keep = 255 - alpha;
+    auto dim = [keep](Uint8& c) { c = static_cast<Uint8>((c * keep + 127) / 255); };
+    auto dimColour = [&](SDL_Color& c) {
+        dim(c.r);
+        dim(c.g);
+        dim(c.b);
+    };
+    // Blending is linear in the colours drawn under and over: scaling each call's colour scales
+    // what they make together.
+    for (DrawOp& op : m_ops) {
+        if (op.kind != DrawOp::Kind::Geometry) {
+            // A mesh's colours are its vertices'; its texture's stays neutral.
+            dimColour(op.colour);
+        }
+        for (std::uint32_t v = op.firstVertex; v < op.firstVertex + op.vertexCount; ++v) {
+            dimColour(m_vertices[v].color);
+        }
+    }
+}
+
 bool DrawList::same(const DrawOp& a, const DrawList& other, const DrawOp& b) const {
     if (a.kind != b.kind || a.texture != b.texture || a.blend != b.blend ||
         !sameColour(a.colour, b.colour) || !SDL_RectEquals(&a.bounds, &b.bounds)) {

@@ -43,6 +43,10 @@ public:
     void geometry(SDL_Texture* texture, const SDL_Vertex* vertices, int vertexCount,
                   const int* indices, int indexCount, SDL_BlendMode blend, SDL_ScaleMode scale);
 
+    /// Darkens every call made so far as black blended over them at `alpha` would (the fade
+    /// between scenes), by modulating their colours: no full-screen blend.
+    void darken(std::uint8_t alpha);
+
     const std::vector<DrawOp>& ops() const { return m_ops; }
     /// Whether `a` of this list and `b` of `other` draw the very same pixels.
     bool same(const DrawOp& a, const DrawList& other, const DrawOp& b) const;

@@ -407,6 +407,10 @@ void SdlRenderer::fillScreen(Color color, std::uint8_t alpha) {
     if (alpha == 0) {
         return;
     }
+    if (color.r == 0 && color.g == 0 && color.b == 0) {
+        m_frame.darken(alpha);
+        return;
+    }
     m_frame.fill(outputRect(), {color.r, color.g, color.b, alpha}, SDL_BLENDMODE_BLEND);
 }
 
