@@ -372,6 +372,7 @@ void SdlRenderer::drawParticles(const ParticleSystem& system, const Transform& w
     const std::uint8_t opacity = system.opacity();
     m_vertices.clear();
     m_indices.clear();
+    bool upright = true;
     for (const ParticleSystem::Particle& particle : system.particles()) {
         const ParticleLook look = particleLook(particle, tint, opacity);
         if (look.invisible()) {
@@ -385,6 +386,7 @@ void SdlRenderer::drawParticles(const ParticleSystem& system, const Transform& w
                                 Transform::translation({-size / 2, -size / 2});
         const Size square{size, size};
         const Quad q = quadOf(local, stored ? storedRect(*stored, square) : Rect{{0, 0}, square});
+        upright = upright && q.across.y == 0 && q.down.x == 0 && q.across.x > 0 && q.down.y > 0;
         const int base = static_cast<int>(m_vertices.size());
         m_vertices.push_back({q.origin, c, {0, 0}});
         m_vertices.push_back({{q.origin.x + q.across.x, q.origin.y + q.across.y}, c, {1, 0}});
@@ -395,12 +397,20 @@ void SdlRenderer::drawParticles(const ParticleSystem& system, const Transform& w
             m_indices.push_back(base + i);
         }
     }
-    if (m_vertices.empty()) {
+    const SDL_BlendMode blend =
+        system.definition().additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+    if (upright) {
+        // Upright squares are copies, which SDL's software renderer draws several times faster
+        // than the same squares as triangles.
+        for (std::size_t v = 0; v + 3 < m_vertices.size(); v += 4) {
+            const SDL_FPoint from = m_vertices[v].position, to = m_vertices[v + 2].position;
+            m_frame.copy(texture, nullptr, {from.x, from.y, to.x - from.x, to.y - from.y},
+                         m_vertices[v].color, blend, scale);
+        }
         return;
     }
     m_frame.geometry(texture, m_vertices.data(), static_cast<int>(m_vertices.size()),
-                     m_indices.data(), static_cast<int>(m_indices.size()),
-                     system.definition().additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND, scale);
+                     m_indices.data(), static_cast<int>(m_indices.size()), blend, scale);
 }
 
 void SdlRenderer::fillScreen(Color color, std::uint8_t alpha) {
