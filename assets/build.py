@@ -545,8 +545,9 @@ def encode_mp3(wav, out, source):
     with wave.open(wav, "rb") as w:
         stereo = w.getnchannels() == 2
     # The LAME header names the coder's delay and padding, so decoders play the exact samples
-    # and a loop joins without the padding's gap.
-    run(["lame", "--quiet", "-q", "2", "-b", "160" if stereo else "128", "--resample", "44.1",
+    # and a loop joins without the padding's gap. The stereo music at 96 kbit/s: its two minutes
+    # weigh 1.6 MB of the page's first download.
+    run(["lame", "--quiet", "-q", "2", "-b", "96" if stereo else "128", "--resample", "44.1",
          "-m", "j" if stereo else "m", wav, out], source)
 
 
@@ -715,7 +716,9 @@ def render_tune(tune, repeat, out, work, source):
         f.write(midi_file(tune, repeat, source))
     if not os.path.isfile(SOUNDFONT):
         raise BuildError(f"{source}: {SOUNDFONT} is missing: install the Debian package {SOUNDFONT_PACKAGE}")
-    run(["fluidsynth", "-n", "-i", "-q", "-g", str(tune.get("gain", 0.5)), "-r", str(RATE), "-O", "float",
+    # Loading only the samples the tune plays (the same sound) saves most of the soundfont's load.
+    run(["fluidsynth", "-n", "-i", "-q", "-o", "synth.dynamic-sample-loading=1", "-g", str(tune.get("gain", 0.5)),
+         "-r", str(RATE), "-O", "float",
          "-T", "wav", "-F", raw, SOUNDFONT, mid], source)
     if tune.get("stereo"):
         run(["sox", raw, "-r", str(RATE), "-b", "16", "-c", "2", out], source)

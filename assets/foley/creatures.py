@@ -6,7 +6,7 @@ rate) and vowel (the formants) are set apart."""
 
 import numpy as np
 
-from .dsp import RATE, fade, highpass_gain, lowpass_gain, noise, samples, spectral_shape
+from .dsp import RATE, band_gain, fade, highpass_gain, lowpass_gain, noise, samples, spectral_shape
 
 
 def squeak(seed=9):
@@ -77,12 +77,13 @@ def giggle(seed=10):
         if hit is None:
             return 0
         x = hit[0]
-        return np.sin(np.pi * min(1, x * 1.3)) ** 0.6 * (1 if hit[2] < 0.1 else 0.8)
+        return np.sin(np.pi * min(1, x * 1.3)) * (1 if hit[2] < 0.1 else 0.8)
 
     vowel = lambda at: [(430, 90, 1.0), (2850, 160, 0.7), (3650, 220, 0.35), (4700, 300, 0.08)]
     voiced = fof(pitch, vowel, length, gain, 0.02, rng)
     # The 'h': breath through the same tract just before each voiced part, and over it.
-    breath = spectral_shape(noise(rng, n), lambda f: lowpass_gain(4500, 2)(f) * highpass_gain(700, 2)(f))
+    breath = spectral_shape(noise(rng, n), lambda f: band_gain(2900, 1400)(f) + 0.4 * band_gain(3700, 800)(f)
+                            + 0.3 * band_gain(430, 300)(f))
     t = np.arange(n) / RATE
     aspiration = np.zeros(n)
     for s, l in zip(starts, lengths):
@@ -108,11 +109,11 @@ def hum(seed=11):
 
     def gain(at):
         if at < 0.16:
-            return np.sin(np.pi * at / 0.16) ** 0.5 * 0.7
+            return np.sin(np.pi * at / 0.16) * 0.7
         if 0.22 <= at < 0.7:
-            return np.sin(np.pi * (at - 0.22) / 0.48) ** 0.5
+            return np.sin(np.pi * (at - 0.22) / 0.48) ** 0.7
         return 0
 
     nasal = lambda at: [(260, 70, 1.0), (1050, 200, 0.06), (2250, 250, 0.05), (2900, 300, 0.03)]
     out = fof(pitch, nasal, length, gain, 0.015, rng)
-    return fade(out, 0.005, 0.05)
+    return fade(out, 0.02, 0.05)

@@ -1,7 +1,6 @@
 #include "services/CachedSettingsStore.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 

@@ -30,7 +30,11 @@ EM_JS(void, spw_start_loading, (), {
     SugarplumWeb.initCanvas(Module.canvas);
     SugarplumWeb.initInput();
     SugarplumWeb.initScreen();
-    SugarplumWeb.loadMedia(FS, '/assets', Module.onMediaProgress).then(() => {
+    // The saved progress is read only once this tab holds the game: another tab may be
+    // writing it until then.
+    SugarplumWeb.claimGame().then(() => Promise.all([
+        SugarplumWeb.openStore(),
+        SugarplumWeb.loadMedia(FS, '/assets', Module.onMediaProgress)])).then(() => {
         SugarplumWeb.setInput((kind, x, y, key) =>
             Module.ccall('sp_web_input', null, ['number', 'number', 'number', 'string'],
                          [kind, x, y, key]));

@@ -1,12 +1,10 @@
 // The browser side of the web backend: WebGL drawing, pictures and fonts decoded by the
-// browser, Web Audio, pointer and key input, and the settings kept in localStorage. The C++
+// browser, Web Audio, pointer and key input, and the settings kept in IndexedDB. The C++
 // side (engine/web) calls in through small EM_JS stubs; everything here is plain JavaScript so
 // the page can also use it before the game has started.
 'use strict';
 
 var SugarplumWeb = (function () {
-  const kStorePrefix = 'sugarplum.';
-
   const state = {
     canvas: null,
     gl: null,
@@ -622,45 +620,197 @@ var SugarplumWeb = (function () {
   }
 
   // --- settings -----------------------------------------------------------------------
+  //
+  // The settings live in IndexedDB, one record a key ("int:7", "float:0.5", "bool:1"), read into
+  // memory once before the game starts. Each write of the game, one key or several, is one
+  // transaction with strict durability where the browser offers it: it lands whole or not at
+  // all, and is reported (in `storeLog`) once it has completed. A write whose transaction had
+  // not completed when the tab or the browser died may be lost, whole.
 
-  /// Every stored value as [key, type, value] triples.
-  function loadStore() {
-    const out = [];
-    for (let i = 0; i < localStorage.length; ++i) {
-      const name = localStorage.key(i);
-      if (!name || !name.startsWith(kStorePrefix)) {
-        continue;
+  const kDatabase = 'sugarplum', kValues = 'settings', kMeta = 'meta';
+  const kField = String.fromCharCode(0x1f), kRecord = String.fromCharCode(0x1e);
+
+  const store = {
+    db: null,
+    values: new Map(), // key -> "type:value", as the game last wrote it
+    unsaved: new Map(), // key -> "type:value" whose transaction has not completed yet
+    failed: false, // the last transaction did not complete: the next write says so
+  };
+  state.storeLog = []; // { key, type, value } of every completed write, in order
+
+  function request(req) {
+    return new Promise((resolve, reject) => {
+      req.onsuccess = () => resolve(req.result);
+      req.onerror = () => reject(req.error);
+    });
+  }
+
+  function completion(tx) {
+    return new Promise((resolve, reject) => {
+      tx.oncomplete = () => resolve();
+      tx.onabort = tx.onerror = () => reject(tx.error || new Error('transaction aborted'));
+    });
+  }
+
+  function writeTransaction(db, names) {
+    try {
+      return db.transaction(names, 'readwrite', { durability: 'strict' });
+    } catch (e) {
+      return db.transaction(names, 'readwrite');
+    }
+  }
+
+  /// The progress the page kept in localStorage before it used IndexedDB, as key -> record.
+  function oldLocalProgress() {
+    const out = new Map();
+    try {
+      for (let i = 0; i < localStorage.length; ++i) {
+        const name = localStorage.key(i);
+        if (name && name.startsWith('sugarplum.')) {
+          out.set(name.substring('sugarplum.'.length), localStorage.getItem(name) || '');
+        }
       }
-      const text = localStorage.getItem(name) || '';
-      const colon = text.indexOf(':');
-      if (colon < 0) {
-        continue;
-      }
-      out.push([name.substring(kStorePrefix.length), text.substring(0, colon),
-                text.substring(colon + 1)]);
+    } catch (e) {
+      // No localStorage: nothing to carry over.
     }
     return out;
   }
 
-  const kField = String.fromCharCode(0x1f), kRecord = String.fromCharCode(0x1e);
+  /// Opens the database and reads every value into memory; old localStorage progress is carried
+  /// over once, in one transaction with the mark that it was, and left alone from then on.
+  async function openStore() {
+    try {
+      const open = indexedDB.open(kDatabase, 1);
+      open.onupgradeneeded = () => {
+        open.result.createObjectStore(kValues);
+        open.result.createObjectStore(kMeta);
+      };
+      const db = await request(open);
+      // Another page deleting or upgrading the database is not kept waiting.
+      db.onversionchange = () => db.close();
+      const read = db.transaction([kValues, kMeta], 'readonly');
+      const [keys, records, carried] = await Promise.all([
+        request(read.objectStore(kValues).getAllKeys()),
+        request(read.objectStore(kValues).getAll()),
+        request(read.objectStore(kMeta).get('localStorageCarried')),
+      ]);
+      keys.forEach((key, i) => store.values.set(String(key), String(records[i])));
+      if (!carried) {
+        const old = oldLocalProgress();
+        const tx = writeTransaction(db, [kValues, kMeta]);
+        for (const [key, record] of old) {
+          if (!store.values.has(key)) {
+            tx.objectStore(kValues).put(record, key);
+            store.values.set(key, record);
+          }
+        }
+        tx.objectStore(kMeta).put(true, 'localStorageCarried');
+        await completion(tx);
+      }
+      store.db = db;
+    } catch (e) {
+      console.error('sugarplum: cannot open the saved progress: ' + e);
+    }
+  }
+
+  /// Every stored value as [key, type, value] triples.
+  function loadStore() {
+    const out = [];
+    for (const [key, text] of store.values) {
+      const colon = text.indexOf(':');
+      if (colon >= 0) {
+        out.push([key, text.substring(0, colon), text.substring(colon + 1)]);
+      }
+    }
+    return out;
+  }
 
   /// The stored values as records of key, type and value, for the C++ side.
   function storeRecords() {
     return loadStore().map((r) => r.join(kField)).join(kRecord);
   }
 
-  /// Records of key, type and value from the C++ side, kept as one write; false when the
-  /// browser refused it (storage full or disabled).
+  /// Records of key, type and value from the C++ side, written as one transaction together with
+  /// whatever an earlier transaction failed to keep. False when the browser refused the last
+  /// one (storage full or switched off): the game keeps its values and writes them again.
   function storeWrite(records) {
-    const values = records.split(kRecord).map((r) => r.split(kField));
-    try {
-      for (const [key, type, value] of values) {
-        localStorage.setItem(kStorePrefix + key, type + ':' + value);
-      }
-      return true;
-    } catch (e) {
+    const written = records.split(kRecord).filter((r) => r).map((r) => r.split(kField));
+    for (const [key, type, value] of written) {
+      store.values.set(key, type + ':' + value);
+      store.unsaved.set(key, type + ':' + value);
+    }
+    if (!store.db) {
       return false;
     }
+    const batch = [...store.unsaved];
+    try {
+      const tx = writeTransaction(store.db, [kValues]);
+      for (const [key, record] of batch) {
+        tx.objectStore(kValues).put(record, key);
+      }
+      completion(tx).then(() => {
+        for (const [key, record] of batch) {
+          if (store.unsaved.get(key) === record) {
+            store.unsaved.delete(key);
+          }
+        }
+        store.failed = false;
+        for (const [key, type, value] of written) {
+          state.storeLog.push({ key, type, value });
+        }
+      }, () => { store.failed = true; });
+    } catch (e) {
+      store.failed = true;
+    }
+    return !store.failed;
+  }
+
+  // --- one game per store --------------------------------------------------------------
+
+  /// Resolves once this tab holds the game's lock, for as long as it lives. While another tab
+  /// holds it, a card says so and the game waits here, holding still: two tabs would each keep
+  /// their own copy of the progress and write it over the other's.
+  function claimGame() {
+    if (!navigator.locks) {
+      return Promise.resolve();
+    }
+    const hold = () => new Promise(() => {});
+    return new Promise((resolve) => {
+      navigator.locks.request('sugarplum-game', { ifAvailable: true }, (lock) => {
+        if (lock) {
+          resolve();
+          return hold();
+        }
+        const card = showOpenElsewhereCard();
+        navigator.locks.request('sugarplum-game', () => {
+          card.remove();
+          resolve();
+          return hold();
+        });
+        return undefined;
+      });
+    });
+  }
+
+  function showOpenElsewhereCard() {
+    const card = document.createElement('div');
+    card.id = 'open-elsewhere';
+    card.setAttribute('role', 'alert');
+    card.style.cssText =
+      'position:fixed;inset:0;z-index:10;display:flex;align-items:center;justify-content:center;' +
+      'background:#fbe3c4;color:#7a4a2a;font:bold 32px sans-serif;text-align:center;padding:24px';
+    const box = document.createElement('div');
+    box.style.cssText =
+      'background:#fff6ea;border:6px solid #7a4a2a;border-radius:36px;padding:36px 48px;max-width:70vw';
+    const title = document.createElement('div');
+    title.textContent = 'Sugarplum is open in another tab';
+    const hint = document.createElement('div');
+    hint.style.cssText = 'font-size:22px;margin-top:16px;opacity:0.8';
+    hint.textContent = 'Play there, or close it and the game starts here.';
+    box.append(title, hint);
+    card.appendChild(box);
+    document.body.appendChild(card);
+    return card;
   }
 
   // --- property lists ---------------------------------------------------------------
@@ -797,6 +947,8 @@ var SugarplumWeb = (function () {
     loadStore,
     storeRecords,
     storeWrite,
+    openStore,
+    claimGame,
     plistRecords,
     openLink,
     paused,

@@ -88,4 +88,11 @@ void CompletionPanel::onPanelButton(sp::MenuButton* sender) {
     }
 }
 
+std::optional<NextMove> CompletionPanel::nextMove() const {
+    if (!m_done || !m_done->isShown() || (m_panel && m_panel->isShown())) {
+        return std::nullopt;
+    }
+    return NextMove{.item = m_done, .gesture = NextMove::Gesture::Tap};
+}
+
 } // namespace sugarplum

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "shell/Coach.h"
 #include "shell/Places.h"
 #include "shell/SceneFactory.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace sp {
@@ -54,6 +56,8 @@ public:
 
     sp::Sprite* panel() const { return m_panel; }
     sp::MenuButton* doneButton() const { return m_done; }
+    /// The done button to tap once it is shown, as the scene's last move; none before or after.
+    std::optional<NextMove> nextMove() const;
 
 private:
     GameLayer* m_layer = nullptr;

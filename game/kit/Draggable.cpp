@@ -40,6 +40,11 @@ Draggable& DragBoard::add(sp::Sprite* sprite, sp::Rect dropRect, const Draggable
 }
 
 bool DragBoard::touchBegan(sp::Vec2 point) {
+    if (m_travelling) {
+        // Nothing to do until it is there; the touch is spent.
+        m_placingTouch = true;
+        return true;
+    }
     if (m_lifted) {
         Draggable& item = *m_lifted;
         m_lifted = nullptr;
@@ -126,7 +131,9 @@ std::optional<NextMove> DragBoard::nextMove() const {
     };
     // A lifted item waits for its target before anything else, and so does one on its way.
     if (m_lifted || m_travelling) {
-        return moveOf(m_lifted ? *m_lifted : *m_travelling);
+        NextMove move = moveOf(m_lifted ? *m_lifted : *m_travelling);
+        move.held = true;
+        return move;
     }
     for (const auto& item : m_items) {
         if (!item->m_hasHitRect || item->m_held || item->m_done ||

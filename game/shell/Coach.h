@@ -38,6 +38,8 @@ struct NextMove {
     /// The step this move belongs to, when its item changes within it (each mouse of the mice
     /// game); none: the item is the step. A new step starts the wait and its lines again.
     const void* step = nullptr;
+    /// The item is lifted and waits for its target: the target is what to touch next.
+    bool held = false;
 };
 
 /// A hint that grows while the child waits: with a step ready and no touch, its how-to line

@@ -120,6 +120,11 @@ void GameLayer::playEffect(const std::string& file, bool loop) {
     engine().audio().playEffect(file, loop);
 }
 
+void GameLayer::playAside(const std::string& file, bool loop) {
+    // Placed where no voice line plays; the audio engine's voice channel will enforce it.
+    engine().audio().playEffect(file, loop);
+}
+
 void GameLayer::stopAllEffects() {
     engine().audio().stopAllEffects();
 }

@@ -36,6 +36,9 @@ public:
     /// scenes' own home and play-again buttons leave.
     void leaveByButton(SceneFactory target);
     void playEffect(const std::string& file, bool loop = false);
+    /// A sound the game adds to a moment (a character's giggle, the pan's sizzle): an effect
+    /// like any other, but one that must never cover a voice line.
+    void playAside(const std::string& file, bool loop = false);
     void stopAllEffects();
     void sendMessage(const std::string& message);
     bool isInputLocked() const { return m_inputLock; }
@@ -93,7 +96,8 @@ private:
     sp::MenuButton* m_homeButton = nullptr;
     double m_clockSec = 0.0;
     std::uint64_t m_touchesSeen = 0;
-    KeyboardPlay m_keyboard{*this, [this] { return m_coach.nextMove(); }};
+    KeyboardPlay m_keyboard{*this, [this] { return m_coach.nextMove(); },
+                            [this] { return isInputLocked(); }};
 };
 
 } // namespace sugarplum

@@ -104,13 +104,15 @@ std::vector<KeyboardPlay::Spot> KeyboardPlay::spots() const {
         }
         const sp::Rect box = worldBox(*move.item);
         const bool tapped = move.gesture == NextMove::Gesture::Tap;
+        // A lifted item's target is what to touch, and only then.
+        if (!tapped && move.target && move.held) {
+            found.push_back({.node = nullptr, .point = *move.target, .size = 140, .first = first});
+            return;
+        }
         found.push_back({.node = move.item,
                          .point = tapped && move.target ? *move.target : box.center(),
                          .size = std::max(box.size.width, box.size.height) + 16,
                          .first = first});
-        if (!tapped && move.target) {
-            found.push_back({.node = nullptr, .point = *move.target, .size = 140});
-        }
     };
     if (const std::optional<NextMove> move = scenesMove()) {
         addMove(*move, true);
@@ -152,10 +154,15 @@ void KeyboardPlay::moveBy(int steps) {
     const auto here =
         std::find_if(all.begin(), all.end(), [this](const Spot& s) { return isCurrent(s); });
     if (here == all.end()) {
-        // From nowhere, the scene's own next move comes first.
+        // From nowhere, the scene's own next move comes first; a step still waiting for its
+        // item (no mouse up yet) gets the highlight once its item is there.
         const auto first =
             std::find_if(all.begin(), all.end(), [](const Spot& s) { return s.first; });
-        showAt(first != all.end() ? *first : all.front());
+        if (first != all.end()) {
+            showAt(*first);
+        } else if (const std::optional<NextMove> move = scenesMove(); !move || move->item) {
+            showAt(all.front());
+        }
         return;
     }
     const int count = static_cast<int>(all.size());
@@ -180,16 +187,10 @@ void KeyboardPlay::place(const Spot& spot) {
 
 void KeyboardPlay::tapHere() {
     const sp::Vec2 point = m_current->point;
-    const sp::Node* tapped = m_current->node;
     m_tapping = true;
     m_layer.engine().input().touchBegan({kTouchId, point});
     m_layer.engine().input().touchEnded({kTouchId, point});
     m_tapping = false;
-    // A lifted item's target is what comes next.
-    if (const std::optional<NextMove> move = scenesMove();
-        move && move->item == tapped && move->target && move->gesture != NextMove::Gesture::Tap) {
-        showAt({.node = nullptr, .point = *move->target, .size = 140});
-    }
 }
 
 bool KeyboardPlay::isCurrent(const Spot& spot) const {
@@ -210,15 +211,18 @@ void KeyboardPlay::step(double dt) {
     const std::vector<Spot> all = spots();
     const std::optional<NextMove> move = scenesMove();
     const sp::Node* stepItem = move ? move->item : nullptr;
-    if (stepItem && stepItem != m_lastStepItem) {
-        // A new step's item is ready (the next ingredient, a mouse up): the highlight goes there.
-        const auto item = std::find_if(all.begin(), all.end(),
-                                       [stepItem](const Spot& s) { return s.node == stepItem; });
-        if (item != all.end()) {
-            showAt(*item);
+    const bool held = move && move->held;
+    if (stepItem && (stepItem != m_lastStepItem || held != m_lastHeld)) {
+        // A new step's item is ready (the next ingredient, a mouse up), or a lifted item waits
+        // for its target: the highlight goes there.
+        const auto first =
+            std::find_if(all.begin(), all.end(), [](const Spot& s) { return s.first; });
+        if (first != all.end()) {
+            showAt(*first);
         }
     }
     m_lastStepItem = stepItem;
+    m_lastHeld = held;
     const auto here =
         std::find_if(all.begin(), all.end(), [this](const Spot& s) { return isCurrent(s); });
     const auto first = std::find_if(all.begin(), all.end(), [](const Spot& s) { return s.first; });
@@ -226,7 +230,7 @@ void KeyboardPlay::step(double dt) {
         place(*here); // it follows what it stands on
     } else if (first != all.end()) {
         showAt(*first); // what it stood on has gone: the scene's next move
-    } else if (m_switchPlay && !all.empty()) {
+    } else if (m_switchPlay && !all.empty() && !(m_busy && m_busy()) && !(move && !move->item)) {
         showAt(all.front());
     } else {
         // Nothing to do for now (a timeline runs); a key brings it back.
@@ -236,7 +240,9 @@ void KeyboardPlay::step(double dt) {
         }
         return;
     }
-    if (m_switchPlay) {
+    // The scan holds while the scene is busy (a timeline runs) or its step waits for its item
+    // (no mouse up yet).
+    if (m_switchPlay && !(m_busy && m_busy()) && !(move && !move->item)) {
         m_scanSec += dt;
         if (m_scanSec + 1e-9 >= kScanStepSec) {
             moveBy(1);

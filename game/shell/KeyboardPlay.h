@@ -20,7 +20,8 @@ namespace sugarplum {
 /// its target, every button shown), moved by Tab or the arrow keys; Space or Enter taps where it
 /// stands. It begins with the first Tab or arrow, so until then those keys keep their meaning.
 /// Switch play scans by itself instead: the highlight steps every 1.5 s, jumps to a new step's
-/// item the moment it is ready (a mouse coming up), and any key or touch taps there.
+/// item the moment it is ready (a mouse coming up), holds while the scene is busy, and any key
+/// or touch taps there.
 class KeyboardPlay {
 public:
     static constexpr double kScanStepSec = 1.5;
@@ -29,8 +30,9 @@ public:
 
     /// On `layer`, whose scene's own next move (the ready item and its target) `scenesMove`
     /// gives, if it has one.
-    KeyboardPlay(sp::Layer& layer, std::function<std::optional<NextMove>()> scenesMove)
-        : m_layer(layer), m_scenesMove(std::move(scenesMove)) {}
+    KeyboardPlay(sp::Layer& layer, std::function<std::optional<NextMove>()> scenesMove,
+                 std::function<bool()> busy = {})
+        : m_layer(layer), m_scenesMove(std::move(scenesMove)), m_busy(std::move(busy)) {}
 
     /// Starts it on its layer: its frame, the switch's listener over everything, and switch play
     /// as the store says.
@@ -74,6 +76,8 @@ private:
     sp::Layer& m_layer;
     std::function<std::optional<NextMove>()> m_scenesMove;
     std::function<std::vector<NextMove>()> m_choices;
+    /// Whether the scene is busy with a timeline of its own; none: never.
+    std::function<bool()> m_busy;
     bool m_active = false;
     bool m_switchPlay = false;
     std::optional<Spot> m_current;
@@ -82,6 +86,7 @@ private:
     bool m_tapping = false;
     double m_scanSec = 0.0;
     const sp::Node* m_lastStepItem = nullptr;
+    bool m_lastHeld = false;
     sp::Sprite* m_ring = nullptr;
 };
 

@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using sptest::Harness;
 using sptest::Json;
 using namespace sugarplum;
@@ -367,6 +369,19 @@ TEST_F(Effects, AStepRewardPaysTwoCoinsFromOverTheMiddleAndSparklesAtItsSpot) {
     ASSERT_GE(sounds.size(), 2u);
     EXPECT_EQ(sounds[0], "m_coin.mp3");
     EXPECT_EQ(sounds[1], "m_sparking.mp3");
+}
+
+// Earning at the int limit stops there: a wrapped balance would be a debt of two billion.
+TEST_F(Effects, CoinsEarnedAtTheTopOfTheIntRangeStayThere) {
+    const int top = std::numeric_limits<int>::max();
+    h.store().setInt(keys::kCoin, top - 1);
+    StepReward reward;
+    reward.build(*layer);
+    reward.pay({300, 200});
+    EXPECT_EQ(h.store().getInt(keys::kCoin, 0), top);
+    reward.pay({300, 200});
+    EXPECT_EQ(h.store().getInt(keys::kCoin, 0), top);
+    EXPECT_EQ(reward.coins().balance(), top);
 }
 
 TEST_F(Effects, ACountdownShowsSixAndCountsDownToZero) {

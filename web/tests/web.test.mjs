@@ -40,11 +40,8 @@ function serve(dir) {
 
 let server, browser, page, base, scratch;
 
-before(async () => {
-  assert.ok(fs.existsSync(path.join(site, 'sugarplum.wasm')), 'build the web version first: ' + site);
-  scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'sugarplum-web-'));
-  server = await serve(site);
-  base = `http://127.0.0.1:${server.address().port}/`;
+/// Starts headless Chromium on the test's own profile (kept across a restart) and opens a page.
+async function launchBrowser() {
   browser = await puppeteer.launch({
     executablePath: chromium,
     headless: true,
@@ -52,9 +49,22 @@ before(async () => {
     args: ['--no-sandbox', '--enable-unsafe-swiftshader', '--use-angle=swiftshader',
            '--autoplay-policy=no-user-gesture-required', `--window-size=${kWidth},${kHeight}`],
   });
-  page = await browser.newPage();
-  await page.setViewport({ width: kWidth, height: kHeight, deviceScaleFactor: 1 });
-  page.on('pageerror', (e) => console.error('page error: ' + e.message));
+  page = await newGamePage();
+}
+
+async function newGamePage() {
+  const opened = await browser.newPage();
+  await opened.setViewport({ width: kWidth, height: kHeight, deviceScaleFactor: 1 });
+  opened.on('pageerror', (e) => console.error('page error: ' + e.message));
+  return opened;
+}
+
+before(async () => {
+  assert.ok(fs.existsSync(path.join(site, 'sugarplum.wasm')), 'build the web version first: ' + site);
+  scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'sugarplum-web-'));
+  server = await serve(site);
+  base = `http://127.0.0.1:${server.address().port}/`;
+  await launchBrowser();
 });
 
 after(async () => {
@@ -73,6 +83,21 @@ const frames = (n) => page.evaluate((k) => Module.ccall('sp_web_step', 'number',
 const wait = (sec) => frames(Math.round(sec * 60));
 const scene = () => page.evaluate(() => Module.ccall('sp_web_scene', 'string', [], []));
 const sounds = () => page.evaluate(() => SugarplumWeb.state.soundLog.map((s) => s.file || s.ev));
+const storedInt = (key) => page.evaluate((k) => Module.ccall('sp_web_stored_int', 'number', ['string'], [k]), key);
+/// Waits until the page reports the write of `key` = `value` complete, and returns every
+/// completed write so far.
+async function writeCompleted(key, value) {
+  await page.waitForFunction((k, v) => SugarplumWeb.state.storeLog.some((w) => w.key === k && w.value === v),
+                             { timeout: 10000 }, key, String(value));
+  return page.evaluate(() => SugarplumWeb.state.storeLog);
+}
+/// Forgets every saved value of the page, old and new.
+const forgetProgress = () => page.evaluate(() => new Promise((resolve, reject) => {
+  localStorage.clear();
+  const deletion = indexedDB.deleteDatabase('sugarplum');
+  deletion.onsuccess = () => resolve();
+  deletion.onerror = () => reject(deletion.error);
+}));
 
 /// Design points (y up) to page pixels.
 const pagePoint = (x, y) => [x, kHeight - y];
@@ -125,7 +150,7 @@ const kToSoup = ['tap 608 320', 'wait 2.2', 'tap 468 330', 'wait 2.2', 'tap 198 
 
 test('the splash gives way to the home menu, which matches the native frame', async () => {
   await page.goto(base + '?offline=no&seed=1&frames=manual');
-  await page.evaluate(() => localStorage.clear());
+  await forgetProgress();
   await open();
   assert.equal(await scene(), 'SplashScene');
   await wait(2.5);
@@ -134,6 +159,42 @@ test('the splash gives way to the home menu, which matches the native frame', as
   const difference = meanDifference(await webScreenshot(), nativeScreenshot('home', kToHome));
   console.log(`home: mean difference from the native frame ${(100 * difference).toFixed(2)}%`);
   assert.ok(difference < 0.04, `home differs from the native frame by ${difference}`);
+});
+
+test('the music decodes in the browser to exactly its loop, in stereo, joining its own start', async () => {
+  // The loop as written: every track of the tune has the same length, in eighth notes.
+  const music = JSON.parse(fs.readFileSync(path.join(root, 'assets/sounds/music.json'), 'utf8'));
+  const eighths = music.tracks[0].notes.join(' ').split(/\s+/).filter(Boolean)
+    .reduce((sum, token) => sum + Number(token.split(':')[1] || 1), 0);
+  const loopSec = (eighths * 60) / music.tempo / 2;
+  // The page as the home menu left it: every sound was decoded as it loaded.
+  const played = await page.evaluate(() => {
+    const b = SugarplumWeb.state.sounds.get('m_bg.mp3');
+    const edge = Math.round(b.sampleRate * 0.026); // one MP3 frame and then some: the padding
+    const rms = (x, from) => {
+      let sum = 0;
+      for (let i = from; i < from + edge; ++i) sum += x[i] * x[i];
+      return 20 * Math.log10(Math.sqrt(sum / edge) + 1e-12);
+    };
+    const channels = [];
+    for (let c = 0; c < b.numberOfChannels; ++c) {
+      const x = b.getChannelData(c);
+      let nearby = 0;
+      for (let i = 1; i < 4410; ++i) {
+        nearby = Math.max(nearby, Math.abs(x[i] - x[i - 1]), Math.abs(x[x.length - i] - x[x.length - i - 1]));
+      }
+      channels.push({ head: rms(x, 0), tail: rms(x, x.length - edge), join: Math.abs(x[0] - x[x.length - 1]), nearby });
+    }
+    return { rate: b.sampleRate, length: b.length, channels };
+  });
+  assert.equal(played.channels.length, 2, 'stereo');
+  assert.ok(loopSec >= 120, `the tune repeats after ${loopSec} s`);
+  assert.ok(Math.abs(played.length - loopSec * played.rate) <= 2,
+            `decoded ${played.length} samples at ${played.rate} Hz for a loop of ${loopSec} s`);
+  for (const c of played.channels) {
+    assert.ok(c.head > -50 && c.tail > -50, `no silence at the join: ${JSON.stringify(c)}`);
+    assert.ok(c.join <= c.nearby, `no click at the join: ${JSON.stringify(c)}`);
+  }
 });
 
 test('play reaches the chooser; a drag in the soup delivers the water; the coin survives a reload', async () => {
@@ -157,11 +218,10 @@ test('play reaches the chooser; a drag in the soup delivers the water; the coin 
   await wait(4.2);
   const played = await sounds();
   assert.ok(played.includes('m_falling.mp3'), 'the water pours into the pot: ' + played);
-  assert.equal(await page.evaluate(() => localStorage.getItem('sugarplum.coin')), 'int:2');
+  await writeCompleted('coin', 2);
 
   await open();
-  const stored = await page.evaluate(() => Module.ccall('sp_web_stored_int', 'number', ['string'], ['coin']));
-  assert.equal(stored, 2, 'the game reads the coin written before the reload');
+  assert.equal(await storedInt('coin'), 2, 'the game reads the coin written before the reload');
 });
 
 test('the frame time of the soup in the browser (figure for the benchmark note)', async () => {
@@ -296,4 +356,44 @@ test('once loaded, the game starts again with the server gone', async () => {
   assert.equal(await scene(), 'SplashScene');
   await wait(2.5);
   assert.equal(await scene(), 'Home');
+});
+
+test('a purchase killed right after it is kept whole; old progress is carried over once; a second tab waits', async () => {
+  // Coins of the page's earlier version, kept in localStorage.
+  await forgetProgress();
+  await page.evaluate(() => localStorage.setItem('sugarplum.coin', 'int:500'));
+  await open();
+  assert.equal(await storedInt('coin'), 500, 'the old progress is carried over');
+  await wait(2.5);
+  await tap(608, 320);
+  await wait(2.2);
+  await tap(1008, 80);
+  await wait(2.5);
+  assert.equal(await scene(), 'Play9');
+  await tap(208, 300);
+  await wait(1.3);
+  await tap(476, 240);
+  await frames(1);
+  const log = await writeCompleted('sticker1', 500);
+  const purchase = log.slice(-2).map((w) => `${w.key}=${w.value}`);
+  assert.deepEqual(purchase, ['coin=0', 'sticker1=500'], 'one write, reported in its order');
+  assert.equal(await page.evaluate(() => localStorage.getItem('sugarplum.coin')), 'int:500',
+               'the old progress is left alone');
+
+  // Killed at once, as a crash or a phone freeing memory would.
+  const killed = new Promise((resolve) => browser.process().once('exit', resolve));
+  browser.process().kill('SIGKILL');
+  await killed;
+  await launchBrowser();
+  await open();
+  assert.equal(await storedInt('coin'), 0, 'the coins paid stay paid');
+  assert.equal(await storedInt('sticker1'), 500, 'and the sticker is owned');
+
+  const second = await newGamePage();
+  await second.goto(base + '?seed=1&frames=manual&offline=no');
+  await second.waitForSelector('#open-elsewhere', { timeout: 20000 });
+  const text = await second.$eval('#open-elsewhere', (card) => card.textContent);
+  assert.match(text, /open in another tab/);
+  assert.notEqual(await second.evaluate(() => window.sugarplumReady), true, 'the second tab holds still');
+  await second.close();
 });

@@ -166,7 +166,7 @@ void Play4::makeDraggable() {
         if (move && move->item == m_chickenPiece && m_fried) {
             move->howToLine = "m_howto_burger.mp3";
         }
-        return move;
+        return move ? move : m_completion.nextMove();
     });
 }
 
@@ -208,6 +208,7 @@ void Play4::startFrying() {
     m_chickenPiece->setPosition(kChickenOnCooker);
     m_fire->setVisible(true);
     playEffect("m_clock.mp3", true);
+    playAside("m_sizzle.mp3", true);
     // A timer, not an action: timers run first in a frame, so the frying ends (and stops the
     // clock) before the lettuce arrives in that same frame, and its chime is heard.
     m_countdown.start(Countdown::Pace::TimerAfterASecond, [this] { fried(); });

@@ -51,6 +51,7 @@ public:
     /// The phase is over: `next` goes under "part", and a new scene builds that phase.
     void startPhase(CakePhase next);
     void showDoneButton() { m_completion.showDoneButton(); }
+    std::optional<NextMove> doneButtonMove() const { return m_completion.nextMove(); }
     sp::Sprite* ovenDoor() const { return m_ovenDoor; }
 
 protected:

@@ -70,7 +70,10 @@ void Decorating::makeDraggable() {
     m_cherries->onReturned = [this] { MyClass::ScaleTo(m_cherriesSprite); };
     m_creamBag->howToLine = "m_howto_cream.mp3";
     m_cherries->howToLine = "m_howto_cherries.mp3";
-    m_layer.coach().setSource([this] { return m_drag.nextMove(); });
+    m_layer.coach().setSource([this] {
+        const std::optional<NextMove> move = m_drag.nextMove();
+        return move ? move : m_layer.doneButtonMove();
+    });
 }
 
 bool Decorating::addCream() {

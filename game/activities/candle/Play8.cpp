@@ -109,7 +109,7 @@ void Play8::buildLighter() {
             !(m_objects[0]->done() && m_objects[1]->done())) {
             return std::nullopt;
         }
-        return move;
+        return move ? move : m_completion.nextMove();
     });
 }
 

@@ -20,6 +20,8 @@ using namespace sp::act;
 namespace {
 
 constexpr sp::Vec2 kCentre{548, 320};
+// After a try-on's end: the praise line (about 1 s) has been spoken.
+constexpr double kGiggleDelaySec = 1.2;
 
 struct Category {
     /// The worn picture of item n (1..6) is this + n + ".png".
@@ -164,7 +166,7 @@ std::optional<NextMove> Play6::nextMove() const {
             return move;
         }
     }
-    return std::nullopt;
+    return m_completion.nextMove();
 }
 
 bool Play6::onTouchBegan(const sp::Touch& touch) {
@@ -233,6 +235,14 @@ void Play6::endOfTryOn() {
     m_wornItems[c]->setVisible(true);
     m_sparkle->setPosition(kCategoryTable[c].sparkleSpot);
     sparking();
+    // She giggles at her new look once the praise line has been spoken, unless the next try-on
+    // has begun by then (its own praise would come over the giggle).
+    const int tryOn = ++m_tryOns;
+    runAction(sequence(delay(kGiggleDelaySec), call([this, tryOn] {
+                           if (tryOn == m_tryOns && !m_flyingItem->isVisible()) {
+                               playAside("m_giggle.mp3");
+                           }
+                       })));
     Animations::changetexture(m_wornItems[c], wornPicture(c, m_worn[c]));
     m_tried[c] = true;
     if (std::all_of(m_tried.begin(), m_tried.end(), [](bool tried) { return tried; })) {

@@ -74,6 +74,7 @@ private:
     std::array<std::array<sp::Sprite*, kSoldPerCategory>, kCategories> m_priceTags{};
     std::array<sp::Sprite*, kCategories> m_wornItems{};
     sp::Sprite* m_flyingItem = nullptr;
+    int m_tryOns = 0; // try-ons ended so far, so a late giggle knows it is still the latest
     sp::ParticleSystem* m_sparkle = nullptr;
 };
 

@@ -168,7 +168,10 @@ void Play3::makeDraggable() {
     m_meat->howToLine = "m_howto_meat.mp3";
     m_salt->howToLine = "m_howto_salt.mp3";
     m_beans->howToLine = "m_howto_beans.mp3";
-    m_coach.setSource([this] { return m_drag.nextMove(); });
+    m_coach.setSource([this] {
+        const std::optional<NextMove> move = m_drag.nextMove();
+        return move ? move : m_completion.nextMove();
+    });
 }
 
 Draggable& Play3::addBottle(sp::Sprite* bottle, sp::Sprite* lid, const Draggable* predecessor,

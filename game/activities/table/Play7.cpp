@@ -79,7 +79,9 @@ void Play7::placed() {
         engine().store().setInt(keys::kTableTool, m_current);
         runAction(sequence(delay(1.0), call([this] { goTo(&Play7::createScene); })));
     } else {
-        runAction(sequence(delay(2.0), call([this] { goTo(sceneAt(Place::Candle)); })));
+        // The table is laid: a happy "mm-mmm!" once the praise line has been spoken.
+        runAction(sequence(delay(1.2), call([this] { playAside("m_yum.mp3"); }), delay(0.8),
+                           call([this] { goTo(sceneAt(Place::Candle)); })));
     }
 }
 

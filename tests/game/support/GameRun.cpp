@@ -34,10 +34,13 @@ GameRun runGame(const std::string& script, const GameRunOptions& options) {
                                     sp::sdl::makeTextMeasurer(), &sugarplum::startUp,
                                     &sp::sdl::makeScreenshooter);
         std::function<void()> afterLaunch;
-        if (options.startScene || !options.storedInts.empty()) {
+        if (options.startScene || !options.storedInts.empty() || !options.storedBools.empty()) {
             afterLaunch = [&] {
                 for (const auto& [key, value] : options.storedInts) {
                     session.engine().store().setInt(key, value);
+                }
+                for (const auto& [key, value] : options.storedBools) {
+                    session.engine().store().setBool(key, value);
                 }
                 if (options.startScene) {
                     session.engine().director().runWithScene(options.startScene(session.engine()));

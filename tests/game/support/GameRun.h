@@ -27,6 +27,8 @@ struct GameRunOptions {
     /// Int values written into the store right after the launch, before the start scene is
     /// built (what an earlier visit, or a hand-edited store, left behind).
     std::vector<std::pair<std::string, int>> storedInts;
+    /// The same for bool values.
+    std::vector<std::pair<std::string, bool>> storedBools;
 };
 
 /// What a headless run of the real game printed.

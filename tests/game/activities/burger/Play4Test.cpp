@@ -181,6 +181,11 @@ TEST(Play4, TheWholeBurgerFromTheKitchenMenu) {
                           {"m_clock.mp3", raw + 2.0, raw + 8.0},
                           {"m_ketchup.mp3", d[kMayoStep] + 1.5, d[kMayoStep] + 3.5},
                           {"m_ketchup.mp3", d[kKetchupStep] + 1.5, d[kKetchupStep] + 3.5}};
+    // The pan sizzles with the clock, until the frying's end stops every effect.
+    expectNear(run.soundTimes("m_sizzle.mp3"), {raw + 2.0}, "sizzle");
+    for (const Json& e : run.all("sound", "file", "m_sizzle.mp3")) {
+        EXPECT_TRUE(e["loop"].boolean());
+    }
     std::vector<double> loopStarts, stops, expectedStops;
     for (const char* file : {"m_falling.mp3", "m_clock.mp3", "m_ketchup.mp3"}) {
         for (const Json& e : run.all("sound", "file", file)) {

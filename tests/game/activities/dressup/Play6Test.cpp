@@ -1,5 +1,6 @@
 #include "activities/dressup/Play6.h"
 #include "game/support/GameRun.h"
+#include "game/support/RunChecks.h"
 #include "game/support/StoreFile.h"
 
 #include <gtest/gtest.h>
@@ -182,6 +183,32 @@ TEST(DressUp, PraiseIsAmongTheLinesOfItsCategory) {
                 }
             }
             EXPECT_EQ(lines, 1);
+        }
+    }
+}
+
+TEST(DressUp, SheGigglesAfterThePraiseUnlessTheNextTryOnHasBegun) {
+    struct Case {
+        const char* name;
+        std::string script;
+        std::vector<double> giggles;
+    };
+    // A try-on ends 1.0 s after its touch, with the praise; the giggle follows 1.2 s later.
+    const Case cases[] = {
+        {"one try-on", tapCategory(1) + tapItem(0) + "wait 3\n", {2.2 + kFrame}},
+        {"the next begun before it",
+         tapCategory(1) + tapItem(0) + "wait 1.5\n" + tapItem(1) + "wait 3\n",
+         {1.5 + 2.2 + kFrame}},
+        {"the next after it",
+         tapCategory(1) + tapItem(0) + "wait 2.5\n" + tapItem(1) + "wait 3\n",
+         {2.2 + kFrame, 2.5 + 2.2 + kFrame}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const GameRun run = sptest::runScene(&sugarplum::Play6::createScene, c.script);
+        sptest::expectNear(run.soundTimes("m_giggle.mp3"), c.giggles, "giggles");
+        for (const Json& s : run.all("sound", "file", "m_giggle.mp3")) {
+            EXPECT_FALSE(s["loop"].boolean());
         }
     }
 }

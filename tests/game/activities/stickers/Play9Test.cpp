@@ -4,6 +4,7 @@
 #include "game/support/StoreFile.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <string>
 
@@ -226,6 +227,23 @@ TEST(Stickers, AStickerSavedOutOfSightComesBackOnTheScreen) {
     StoreFile store({{"sticker1", 500}});
     store.run(&Play9::createScene, "set xp1 float 2000\nset yp1 float -2000\n");
     expectOwnedAt(store.run(&Play9::createScene, "dump\n").dump(), 0, {1048, 48});
+}
+
+// A float row holding NULL reads as NaN: such a sticker would sit nowhere, never to be touched.
+TEST(Stickers, AStickerWhoseSavedPlaceIsNoNumberIsAtHome) {
+    StoreFile store({{"sticker1", 500}, {"sticker2", 300}});
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(store.path().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "INSERT INTO settings VALUES ('xp1', 'float', NULL), "
+                           "('yp1', 'float', 20.0), ('yp2', 'float', NULL)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    const sptest::GameRun run = store.run(&Play9::createScene, "dump\n");
+    const Json& nodes = run.dump();
+    expectOwnedAt(nodes, 0, Play9::kHomes[0]);
+    expectOwnedAt(nodes, 1, Play9::kHomes[1]);
 }
 
 TEST(Stickers, TheHomeButtonLeavesForTheHomeMenu) {

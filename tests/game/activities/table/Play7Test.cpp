@@ -119,6 +119,8 @@ TEST(Play7, TheWholeTableFromTheChooserToTheCandle) {
     expectNear(run.soundTimes("m_sparking.mp3"), sparkles, "sparkles");
     expectNear(run.soundTimes("m_coin.mp3"), placements, "coins");
     EXPECT_EQ(run.soundTimes("m_select.mp3").size(), 7u);
+    // The table laid, a happy hum once the praise line has been spoken, before the candle.
+    expectNear(run.soundTimes("m_yum.mp3"), {placements.back() + 1.2}, "the hum");
 }
 
 TEST(Play7, EachStoredCountBuildsItsTableAndOneOutsideTheTableStartsItAfresh) {
