@@ -364,7 +364,8 @@ void WindowSession::Parts::pumpEvents(bool& quit) {
         }
         if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
                                           e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-                                          e.window.event == SDL_WINDOWEVENT_SHOWN)) {
+                                          e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                                          e.window.event == SDL_WINDOWEVENT_RESTORED)) {
             // The window system may have lost what the window showed.
             if (drawer) {
                 drawer->redrawAll();
