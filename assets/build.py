@@ -28,6 +28,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 STAMP_FILE = ".asset-stamps.json"
 # The trim entries of the pictures built so far, kept as the stamps are.
 TRIMS_FILE = ".asset-trims.json"
+SOUND_MANIFEST = "sounds.txt"
+SOUNDS_FILE = ".asset-sounds.json"
 # Which pictures are stored trimmed, read by the engine (format in assets/README.md).
 TRIM_MANIFEST = "trim.txt"
 # The pictures again at twice the pixels, for screens of 1.5 pixels a design point and more:
@@ -85,9 +87,12 @@ class Task:
     """One output file: its name, the hash of its inputs and how to make it into a given path.
     A picture's make returns its trim entry (see trim), which the manifest keeps."""
 
-    def __init__(self, name, key, source, make, picture=False):
+    def __init__(self, name, key, source, make, picture=False, sound=None):
         self.name, self.key, self.source, self.make = name, key, source, make
         self.picture = picture
+        # A sound's class in the game's mixer ('music', 'voice' or 'effect'); its make returns
+        # the sound's length for the sounds' manifest.
+        self.sound = sound
 
 
 # ---------------------------------------------------------------- pictures
@@ -485,6 +490,27 @@ def mix_target(mix, name, default):
     return cls, mix["targets"][cls]
 
 
+def sound_class(cls):
+    """The mixer's class of a mix class: accents and the like are effects."""
+    return cls if cls in ("music", "voice") else "effect"
+
+
+def sound_length(path, source):
+    out = run(["ffprobe", "-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", path], source)
+    try:
+        return round(float(out.strip()), 3)
+    except ValueError:
+        raise BuildError(f"{source}: ffprobe gave no length for {os.path.basename(path)}")
+
+
+def sound_task(name, key, source, make, cls):
+    def made(out, work):
+        make(out, work)
+        return [sound_class(cls), sound_length(out, source)]
+
+    return Task(name, key, source, made, sound=sound_class(cls))
+
+
 def read_pcm(wav):
     """The samples of a 16-bit mono WAV."""
     import array
@@ -590,7 +616,7 @@ def voice_tasks(root, mix):
             raise BuildError(f"{rel(table)}:{n}: expected 'file.mp3<TAB>words'")
         name, words = parts[0].strip(), parts[1].strip()
         source = f"{rel(table)}:{n} ({name})"
-        _, target = mix_target(mix, name, "voice")
+        cls, target = mix_target(mix, name, "voice")
 
         def make(out, work, words=words, source=source, target=target):
             text, raw = os.path.join(work, "words.txt"), os.path.join(work, "raw.wav")
@@ -605,7 +631,8 @@ def voice_tasks(root, mix):
             run(["sox", raw, "-r", str(RATE), "-b", "16", "-c", "1", wav] + voice["sox"], source)
             finish(wav, out, target, mix["peak"], work, source)
 
-        tasks.append(Task(name, digest("voice", json.dumps(voice), words, target, mix["peak"]), source, make))
+        tasks.append(sound_task(name, digest("voice", json.dumps(voice), words, target, mix["peak"]), source, make,
+                                cls))
     return tasks
 
 
@@ -778,11 +805,12 @@ def effect_tasks(root, mix):
         if name.startswith("_"):
             continue
         source = f"{rel(path)} ({name})"
-        _, target = mix_target(mix, name, "effect")
+        cls, target = mix_target(mix, name, "effect")
         models = foley_models().version() if "model" in recipe else ""
         limit = peak_limit(mix, name)
-        tasks.append(Task(name, digest("effect", json.dumps(recipe, sort_keys=True), models, target, limit), source,
-                          lambda out, work, r=recipe, s=source, t=target, p=limit: run_recipe(r, out, t, p, work, s)))
+        tasks.append(sound_task(name, digest("effect", json.dumps(recipe, sort_keys=True), models, target, limit), source,
+                                lambda out, work, r=recipe, s=source, t=target, p=limit: run_recipe(r, out, t, p, work, s),
+                                cls))
     return tasks
 
 
@@ -794,7 +822,7 @@ def music_tasks(root, mix):
     if len(set(lengths)) != 1:
         raise BuildError(f"{source}: tracks differ in length: {', '.join(f'{x:g}' for x in lengths)} eighths")
     loop = lengths[0] * 60.0 / music["tempo"] / 2
-    _, target = mix_target(mix, music["file"], "music")
+    cls, target = mix_target(mix, music["file"], "music")
 
     def make(out, work):
         # Played twice; the second time already carries the first one's ringing tail into its
@@ -804,7 +832,8 @@ def music_tasks(root, mix):
         make_loop(twice, looped, {"length": loop, "wrap": True}, work, source)
         finish(looped, out, target, mix["peak"], work, source)
 
-    return [Task(music["file"], digest("music", json.dumps(music, sort_keys=True), target, mix["peak"]), source, make)]
+    return [sound_task(music["file"], digest("music", json.dumps(music, sort_keys=True), target, mix["peak"]), source,
+                       make, cls)]
 
 
 # ---------------------------------------------------------------- fonts and particles
@@ -956,6 +985,16 @@ def write_trim_manifest(path, trims):
     write_atomically(path, write)
 
 
+def write_sound_manifest(path, sounds):
+    def write(f):
+        f.write("# Every sound: name, its class in the mixer (music, voice or effect) and its length in\n"
+                "# seconds.\n")
+        for name in sorted(n for n, v in sounds.items() if v):
+            f.write(f"{name} {sounds[name][0]} {sounds[name][1]:g}\n")
+
+    write_atomically(path, write)
+
+
 def main():
     ap = argparse.ArgumentParser(description="Build every asset of the game into one directory.")
     ap.add_argument("--out", required=True, help="directory to build the assets into")
@@ -969,6 +1008,8 @@ def main():
     stamps = load_json(stamp_path)
     trims_path = os.path.join(out_dir, TRIMS_FILE)
     trims = load_json(trims_path)
+    sounds_path = os.path.join(out_dir, SOUNDS_FILE)
+    sounds = load_json(sounds_path)
 
     tasks, errors = collect(HERE)
     names = {t.name for t in tasks}
@@ -981,10 +1022,11 @@ def main():
                 pass
             del stamps[name]
             trims.pop(name, None)
+            sounds.pop(name, None)
 
     # A picture whose trim entry is lost is made again: its sizes would be wrong without one.
     todo = [t for t in tasks if stamps.get(t.name) != t.key or not os.path.exists(os.path.join(out_dir, t.name))
-            or (t.picture and t.name not in trims)]
+            or (t.picture and t.name not in trims) or (t.sound and (sounds.get(t.name) or [None])[0] != t.sound)]
     built = 0
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
         futures = {pool.submit(build_one, t, out_dir): t for t in todo}
@@ -1003,6 +1045,8 @@ def main():
             stamps[t.name] = t.key
             if t.picture:
                 trims[t.name] = made
+            if t.sound:
+                sounds[t.name] = made
             built += 1
             if args.verbose:
                 print(f"assets: made {t.name}")
@@ -1016,6 +1060,8 @@ def main():
     os.makedirs(os.path.join(out_dir, HIGH_DENSITY), exist_ok=True)
     write_trim_manifest(os.path.join(out_dir, HIGH_DENSITY, TRIM_MANIFEST),
                         {n[len(high):]: trims.get(n) for n in names if n.startswith(high)})
+    write_atomically(sounds_path, lambda f: json.dump(sounds, f, indent=0, sort_keys=True))
+    write_sound_manifest(os.path.join(out_dir, SOUND_MANIFEST), {n: sounds.get(n) for n in names})
     shutil.rmtree(os.path.join(out_dir, ".work"), ignore_errors=True)
 
     print(f"assets: {built} made, {len(tasks) - len(todo)} up to date, {len(errors)} failed ({out_dir})")

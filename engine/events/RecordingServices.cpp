@@ -8,20 +8,25 @@ JsonFields& className(JsonFields& f, const std::string& name) {
 }
 } // namespace
 
-void RecordingAudio::playEffect(const std::string& file, bool loop, float, float, float) {
+void RecordingAudio::startEffect(const std::string& file, bool loop, float, float, float,
+                                 SoundClass) {
     m_events.emit("sound", JsonFields().str("file", file).boolean("loop", loop));
 }
 
-void RecordingAudio::stopAllEffects() {
+void RecordingAudio::stopEffects() {
     m_events.emit("stop_effects");
 }
 
-void RecordingAudio::playBackgroundMusic(const std::string& file, bool loop) {
+void RecordingAudio::startMusic(const std::string& file, bool loop) {
     m_events.emit("music", JsonFields().str("file", file).boolean("loop", loop));
 }
 
-void RecordingAudio::stopBackgroundMusic() {
+void RecordingAudio::stopMusic() {
     m_events.emit("music_stop");
+}
+
+void RecordingAudio::classGainChanged(SoundClass soundClass, float gain) {
+    m_events.emit("volume", JsonFields().str("class", toString(soundClass)).num("gain", gain));
 }
 
 void RecordingPlatform::log(LogPriority priority, std::string_view tag, std::string_view text) {

@@ -12,15 +12,18 @@
 
 namespace sp {
 
-/// Audio without a device: every call becomes an event.
+/// Audio without a device: every call becomes an event, a class's new gain too.
 class RecordingAudio final : public AudioEngine {
 public:
     explicit RecordingAudio(EventLog& events) : m_events(events) {}
-    void playEffect(const std::string& file, bool loop, float pitch, float pan,
-                    float gain) override;
-    void stopAllEffects() override;
-    void playBackgroundMusic(const std::string& file, bool loop) override;
-    void stopBackgroundMusic() override;
+
+protected:
+    void startEffect(const std::string& file, bool loop, float pitch, float pan, float gain,
+                     SoundClass soundClass) override;
+    void stopEffects() override;
+    void startMusic(const std::string& file, bool loop) override;
+    void stopMusic() override;
+    void classGainChanged(SoundClass soundClass, float gain) override;
 
 private:
     EventLog& m_events;
@@ -59,6 +62,7 @@ public:
     float getFloat(const std::string& key, float d) override { return m_inner.getFloat(key, d); }
     bool getBool(const std::string& key, bool d) override { return m_inner.getBool(key, d); }
     bool commit(const SettingsBatch& batch) override;
+    std::string keepCopy() override { return m_inner.keepCopy(); }
 
 private:
     SettingsStore& m_inner;

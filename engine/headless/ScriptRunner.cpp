@@ -5,6 +5,7 @@
 #include "events/RecordingServices.h"
 #include "headless/SceneDump.h"
 #include "headless/Screenshooter.h"
+#include "platform/InputEvent.h"
 #include "runtime/Application.h"
 #include "runtime/Engine.h"
 #include "scene/Layer.h"
@@ -111,11 +112,25 @@ long long ScriptRunner::framesFor(double seconds) {
 
 void ScriptRunner::runFrames(long long count) {
     Director& director = m_host.engine.director();
+    Overlays& overlays = m_host.engine.overlays();
     for (long long i = 0; i < count && !m_host.platform.exitStatus() && !outOfFrames(); ++i) {
-        director.tick();
+        overlays.advance(director.animationInterval());
+        // As in the window: the game holds still under an overlay (the goodnight card).
+        if (!overlays.holdsGame()) {
+            director.tick();
+        }
         ++m_framesRun;
     }
 }
+
+namespace {
+
+/// Input an overlay shown over the game takes before the game sees it.
+bool overlayTakes(Engine& engine, InputEvent::Kind kind, Vec2 point = {}, std::string key = {}) {
+    return engine.overlays().take({kind, point, std::move(key)});
+}
+
+} // namespace
 
 std::string ScriptRunner::setValue(const std::vector<std::string>& w, SettingsStore& store) {
     const std::string& key = w[1];
@@ -196,13 +211,14 @@ std::string ScriptRunner::execute(const std::string& line, bool& quit) {
             return e;
         }
         const Touch touch{0, {static_cast<float>(v[0]), static_cast<float>(v[1])}};
-        if (cmd == "down" || cmd == "tap") {
+        using Kind = InputEvent::Kind;
+        if ((cmd == "down" || cmd == "tap") && !overlayTakes(engine, Kind::Down, touch.location)) {
             engine.input().touchBegan(touch);
         }
-        if (cmd == "move") {
+        if (cmd == "move" && !overlayTakes(engine, Kind::Move, touch.location)) {
             engine.input().touchMoved(touch);
         }
-        if (cmd == "up" || cmd == "tap") {
+        if ((cmd == "up" || cmd == "tap") && !overlayTakes(engine, Kind::Up, touch.location)) {
             engine.input().touchEnded(touch);
         }
     } else if (cmd == "drag") {
@@ -220,23 +236,35 @@ std::string ScriptRunner::execute(const std::string& line, bool& quit) {
         }
         const Vec2 from{static_cast<float>(v[0]), static_cast<float>(v[1])};
         const Vec2 to{static_cast<float>(v[2]), static_cast<float>(v[3])};
-        engine.input().touchBegan({0, from});
+        using Kind = InputEvent::Kind;
+        if (!overlayTakes(engine, Kind::Down, from)) {
+            engine.input().touchBegan({0, from});
+        }
         for (long long i = 1; i <= steps && !m_host.platform.exitStatus() && !outOfFrames(); ++i) {
             const float f = static_cast<float>(i) / static_cast<float>(steps);
-            engine.input().touchMoved({0, from + (to - from) * f});
+            const Vec2 at = from + (to - from) * f;
+            if (!overlayTakes(engine, Kind::Move, at)) {
+                engine.input().touchMoved({0, at});
+            }
             runFrames(1);
         }
-        engine.input().touchEnded({0, to});
+        if (!overlayTakes(engine, Kind::Up, to)) {
+            engine.input().touchEnded({0, to});
+        }
     } else if (cmd == "back") {
         if (auto e = arity(0, 0, "back"); !e.empty()) {
             return e;
         }
-        engine.input().keyReleased({KeyCode::Back, "back"});
+        if (!overlayTakes(engine, InputEvent::Kind::Back)) {
+            engine.input().keyReleased({KeyCode::Back, "back"});
+        }
     } else if (cmd == "key") {
         if (auto e = arity(1, 1, "key NAME"); !e.empty()) {
             return e;
         }
-        engine.input().keyReleased({KeyCode::Other, w[1]});
+        if (!overlayTakes(engine, InputEvent::Kind::Key, {}, w[1])) {
+            engine.input().keyReleased({KeyCode::Other, w[1]});
+        }
     } else if (cmd == "background" || cmd == "foreground") {
         if (auto e = arity(0, 0, cmd.c_str()); !e.empty()) {
             return e;

@@ -4,6 +4,7 @@
 #include "runtime/Engine.h"
 #include "scene/Layer.h"
 #include "scene/Scene.h"
+#include "services/AudioEngine.h"
 #include "services/Platform.h"
 
 #include <algorithm>
@@ -111,6 +112,8 @@ void Director::tick() {
         return;
     }
     const double dt = m_interval;
+    // A voice line's end is counted in the game's frames.
+    m_engine.audio().advance(dt);
     if (m_fade.outgoing && m_fade.startFrame < m_frame) {
         m_fade.elapsed += dt;
         if (m_fade.elapsed + kTimeEpsilon >= m_fade.duration) {
@@ -161,6 +164,10 @@ void Director::draw(Renderer& renderer, const FrameStats* stats, Node* overlay) 
                             static_cast<std::uint8_t>(std::clamp(black, 0.0, 1.0) * 255.0 + 0.5));
     } else if (Scene* running = runningScene()) {
         drawTree(*running, renderer);
+    }
+    // Overlays hold the game still: they are drawn over the scene, in screenshots too.
+    for (Node* shown : m_engine.overlays().drawn()) {
+        drawTree(*shown, renderer);
     }
     if (overlay) {
         drawTree(*overlay, renderer);

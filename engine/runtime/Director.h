@@ -66,8 +66,9 @@ public:
     /// Runs one frame of `animationInterval()`: the game clock advances; unless the loop is
     /// stopped, the fade, the scheduled callbacks and the actions of the running scenes advance.
     void tick();
-    /// Draws the running scene (and the fade) through `renderer`, then `overlay` over it (the
-    /// platform's own pictures, not part of any scene), when given.
+    /// Draws the running scene (and the fade) through `renderer`, then the engine's shown
+    /// overlays, then `overlay` over them (the platform's own pictures, not part of any scene),
+    /// when given.
     void draw(Renderer& renderer, const FrameStats* stats = nullptr, Node* overlay = nullptr);
     /// Draws `root` and its shown descendants in drawing order.
     static void drawTree(Node& root, Renderer& renderer);

@@ -1,10 +1,12 @@
 #include "runtime/Engine.h"
 
 #include "action/Action.h"
+#include "gate/GrownUps.h"
 #include "scene/Node.h"
 #include "scene/Scene.h"
 #include "services/AudioEngine.h"
 #include "services/Platform.h"
+#include "services/SoundTable.h"
 
 namespace sp {
 
@@ -12,9 +14,14 @@ Engine::Engine(EngineServices services, std::string assetsDir)
     : m_services(services), m_assets(std::move(assetsDir), services.platform),
       m_textures(m_assets, services.images, services.platform),
       m_director(std::make_unique<Director>(*this)),
-      m_input(std::make_unique<InputDispatcher>(*m_director)) {}
+      m_input(std::make_unique<InputDispatcher>(*m_director)),
+      m_grownUps(std::make_unique<GrownUps>(*this)) {
+    m_services.audio.setSounds(
+        SoundTable::read(m_assets.directory() + "/" + SoundTable::kFileName, services.platform));
+}
 
 Engine::~Engine() {
+    m_grownUps.reset();
     // Scenes go before the dispatcher their nodes unregister from.
     m_director.reset();
     clearGraveyard();

@@ -2,6 +2,7 @@
 
 #include "runtime/Director.h"
 #include "runtime/InputDispatcher.h"
+#include "runtime/Overlays.h"
 #include "scene/TextureCache.h"
 #include "services/AssetResolver.h"
 
@@ -14,6 +15,7 @@ namespace sp {
 
 class Action;
 class AudioEngine;
+class GrownUps;
 class ImageLoader;
 class Node;
 class Platform;
@@ -46,6 +48,10 @@ public:
     SettingsStore& store() { return m_services.store; }
     Platform& platform() { return m_services.platform; }
     TextMeasurer& text() { return m_services.text; }
+    /// What the backend draws over the held game (the gate, the reward show).
+    Overlays& overlays() { return m_overlays; }
+    /// What only a grown-up may do goes through here.
+    GrownUps& grownUps() { return *m_grownUps; }
     Logger& log();
 
     /// Frames run so far; work started now first advances in frame `frame() + 1`.
@@ -66,6 +72,8 @@ private:
     TextureCache m_textures;
     std::unique_ptr<Director> m_director;
     std::unique_ptr<InputDispatcher> m_input;
+    Overlays m_overlays;
+    std::unique_ptr<GrownUps> m_grownUps;
     std::uint64_t m_arrivals = 0;
     std::vector<std::unique_ptr<Node>> m_deadNodes;
     std::vector<std::unique_ptr<Action>> m_deadActions;

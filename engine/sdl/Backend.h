@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sdl/GateLook.h"
+#include "gate/GateLook.h"
 
 #include <cstdint>
 #include <functional>

@@ -30,6 +30,8 @@ MixerAudio::MixerAudio(const AssetResolver& assets, Logger& log) : m_assets(asse
     }
     m_open = true;
     Mix_AllocateChannels(kChannels);
+    // The voice channel is never given to an effect that asks for any free one.
+    Mix_ReserveChannels(kVoiceChannel + 1);
     m_decoder = std::make_unique<BackgroundWorker>();
 }
 
@@ -76,13 +78,20 @@ void MixerAudio::writeNotes() {
     }
 }
 
+int MixerAudio::volumeOf(const Play& play) const {
+    const float gain = play.gain * m_classGains[static_cast<std::size_t>(play.soundClass)];
+    return static_cast<int>(std::lround(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
+
 bool MixerAudio::start(Mix_Chunk* chunk, const Play& play) {
-    const int channel = Mix_PlayChannel(-1, chunk, play.loop ? -1 : 0);
+    const bool voice = play.soundClass == SoundClass::Voice;
+    // A new voice line takes the voice channel from the one before.
+    const int channel = Mix_PlayChannel(voice ? kVoiceChannel : -1, chunk, play.loop ? -1 : 0);
     if (channel < 0) {
         return false;
     }
-    Mix_Volume(channel,
-               static_cast<int>(std::lround(std::clamp(play.gain, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    m_channelPlays[static_cast<std::size_t>(channel)] = play;
+    Mix_Volume(channel, volumeOf(play));
     // Pan -1 (left) to 1 (right); the centre leaves both sides at full volume.
     const float p = std::clamp(play.pan, -1.0f, 1.0f);
     const auto left = static_cast<Uint8>(std::lround(255 * std::min(1.0f, 1.0f - p)));
@@ -120,12 +129,13 @@ void MixerAudio::decode(const std::string& file, const std::string& path) {
     }
 }
 
-void MixerAudio::playEffect(const std::string& file, bool loop, float, float pan, float gain) {
+void MixerAudio::startEffect(const std::string& file, bool loop, float, float pan, float gain,
+                             SoundClass soundClass) {
     if (!m_open) {
         return;
     }
     writeNotes();
-    const Play play{loop, pan, gain};
+    const Play play{loop, pan, gain, soundClass};
     std::unique_lock lock(m_mutex);
     if (auto it = m_chunks.find(file); it != m_chunks.end()) {
         const bool noChannel = it->second && !start(it->second, play);
@@ -154,7 +164,7 @@ void MixerAudio::playEffect(const std::string& file, bool loop, float, float pan
     m_decoder->post([this, file, path = std::move(*path)] { decode(file, path); });
 }
 
-void MixerAudio::stopAllEffects() {
+void MixerAudio::stopEffects() {
     if (!m_open) {
         return;
     }
@@ -196,7 +206,7 @@ bool MixerAudio::holdsDecoded(const std::string& file) const {
     return it != m_chunks.end() && it->second;
 }
 
-void MixerAudio::playBackgroundMusic(const std::string& file, bool loop) {
+void MixerAudio::startMusic(const std::string& file, bool loop) {
     if (!m_open) {
         return;
     }
@@ -225,11 +235,30 @@ void MixerAudio::playBackgroundMusic(const std::string& file, bool loop) {
     }
     // SDL_mixer counts plays, not repeats: 1 plays the music once.
     Mix_PlayMusic(m_music, loop ? -1 : 1);
+    Mix_VolumeMusic(static_cast<int>(std::lround(classGain(SoundClass::Music) * MIX_MAX_VOLUME)));
 }
 
-void MixerAudio::stopBackgroundMusic() {
+void MixerAudio::stopMusic() {
     if (m_open) {
         Mix_HaltMusic();
+    }
+}
+
+void MixerAudio::classGainChanged(SoundClass soundClass, float gain) {
+    if (!m_open) {
+        return;
+    }
+    std::lock_guard lock(m_mutex);
+    m_classGains[static_cast<std::size_t>(soundClass)] = gain;
+    if (soundClass == SoundClass::Music) {
+        Mix_VolumeMusic(static_cast<int>(std::lround(gain * MIX_MAX_VOLUME)));
+        return;
+    }
+    for (int channel = 0; channel < kChannels; ++channel) {
+        const Play& play = m_channelPlays[static_cast<std::size_t>(channel)];
+        if (Mix_Playing(channel) && play.soundClass == soundClass) {
+            Mix_Volume(channel, volumeOf(play));
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include "base/Log.h"
 #include "services/AudioEngine.h"
 
+#include <array>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -22,13 +23,15 @@ namespace sp::sdl {
 class BackgroundWorker;
 
 /// Effects and music through SDL_mixer. Effects share enough channels that a voice line, a
-/// click and a looped sound play together. An effect is decoded on a background thread at its
-/// first play and starts once decoded (a few milliseconds later; its call costs the frame some
-/// microseconds); it is kept until a scene is released while it is silent. Without an audio device
-/// the game runs silent, with one warning.
+/// click and a looped sound play together; voice lines have a channel of their own. An effect is
+/// decoded on a background thread at its first play and starts once decoded (a few milliseconds
+/// later; its call costs the frame some microseconds); it is kept until a scene is released while
+/// it is silent. Without an audio device the game runs silent, with one warning.
 class MixerAudio final : public AudioEngine {
 public:
     static constexpr int kChannels = 16;
+    /// Where voice lines play, kept from every other effect.
+    static constexpr int kVoiceChannel = 0;
 
     /// `assets` and `log` must outlive the audio engine. Opens the audio device.
     MixerAudio(const AssetResolver& assets, Logger& log);
@@ -39,13 +42,6 @@ public:
 
     bool hasDevice() const { return m_open; }
 
-    /// SDL_mixer cannot change pitch; `pitch` is ignored.
-    void playEffect(const std::string& file, bool loop, float pitch, float pan,
-                    float gain) override;
-    /// Also forgets the plays still waiting for their decode.
-    void stopAllEffects() override;
-    void playBackgroundMusic(const std::string& file, bool loop) override;
-    void stopBackgroundMusic() override;
     void releaseIdle() override;
 
     /// The thread that decodes effects, none without a device: tests drain it, or hold it busy
@@ -54,11 +50,22 @@ public:
     /// Whether `file` is held decoded.
     bool holdsDecoded(const std::string& file) const;
 
+protected:
+    /// SDL_mixer cannot change pitch; `pitch` is ignored.
+    void startEffect(const std::string& file, bool loop, float pitch, float pan, float gain,
+                     SoundClass soundClass) override;
+    /// Also forgets the plays still waiting for their decode.
+    void stopEffects() override;
+    void startMusic(const std::string& file, bool loop) override;
+    void stopMusic() override;
+    void classGainChanged(SoundClass soundClass, float gain) override;
+
 private:
     struct Play {
         bool loop;
         float pan;
         float gain;
+        SoundClass soundClass;
     };
     /// A line for the log that the decoding thread found; the log is the main thread's.
     struct Note {
@@ -71,6 +78,8 @@ private:
     void decode(const std::string& file, const std::string& path);
     /// With `m_mutex` held; false when every channel is busy.
     bool start(Mix_Chunk* chunk, const Play& play);
+    /// With `m_mutex` held: a play's volume on the mixer's scale.
+    int volumeOf(const Play& play) const;
     /// Logs what the decoding thread noted.
     void writeNotes();
     void reportOnce(const std::string& file, const std::string& why);
@@ -88,6 +97,10 @@ private:
     /// Effects being decoded, with the plays asked for meanwhile.
     std::unordered_map<std::string, std::vector<Play>> m_waiting;
     std::vector<Note> m_notes;
+    /// The classes' gains, as the decoding thread's starts see them.
+    std::array<float, 3> m_classGains{1.0f, 1.0f, 1.0f};
+    /// What each channel last started, so a class's new gain reaches the sounds playing.
+    std::array<Play, kChannels> m_channelPlays{};
 
     std::unique_ptr<BackgroundWorker> m_decoder;
 };

@@ -1,6 +1,7 @@
 #include "sdl/WindowPlatform.h"
 
 #include "events/EventLog.h"
+#include "gate/GrownUps.h"
 
 #include <SDL.h>
 
@@ -24,15 +25,11 @@ void WindowPlatform::openUrl(const std::string& url) {
     if (m_events) {
         m_events->emit("url", JsonFields().str("url", url));
     }
-    if (m_gated) {
-        m_asked = url;
+    if (m_grownUps) {
+        m_grownUps->ask([this, url] { openNow(url); });
         return;
     }
     openNow(url);
-}
-
-std::optional<std::string> WindowPlatform::takeAskedLink() {
-    return std::exchange(m_asked, std::nullopt);
 }
 
 void WindowPlatform::openNow(const std::string& url) {

@@ -11,7 +11,8 @@
 
 namespace sp {
 class EventLog;
-}
+class GrownUps;
+} // namespace sp
 
 namespace sp::sdl {
 
@@ -27,7 +28,7 @@ public:
         : m_stderr(least), m_random(seed) {}
 
     void log(LogPriority priority, std::string_view tag, std::string_view text) override;
-    /// Gated: the link waits for `takeAskedLink`; otherwise it opens at once.
+    /// Gated: the link opens once a grown-up has answered the gate; otherwise at once.
     void openUrl(const std::string& url) override;
     void startAdsClient() override;
     void sendMessage(const std::string& text) override;
@@ -37,10 +38,8 @@ public:
     /// The status the game ended with, once it has.
     std::optional<int> exitStatus() const { return m_exitStatus; }
 
-    /// Whether a link the game asks for waits for a grown-up instead of opening at once.
-    void setGated(bool gated) { m_gated = gated; }
-    /// The link the game last asked for while gated, once; nothing when none waits.
-    std::optional<std::string> takeAskedLink();
+    /// Links the game asks for wait for a grown-up through `grownUps` (null: they open at once).
+    void setGate(GrownUps* grownUps) { m_grownUps = grownUps; }
     /// Opens `url` now, through the opener.
     void openNow(const std::string& url);
     /// What opens links in place of the desktop's URL handler (tests).
@@ -57,8 +56,7 @@ private:
     StderrLog m_stderr;
     UniformRandom m_random;
     std::optional<int> m_exitStatus;
-    bool m_gated = false;
-    std::optional<std::string> m_asked;
+    GrownUps* m_grownUps = nullptr;
     LinkOpener m_opener;
     EventLog* m_events = nullptr;
 };

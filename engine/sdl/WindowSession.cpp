@@ -2,6 +2,8 @@
 
 #include "events/EventLog.h"
 #include "events/RecordingServices.h"
+#include "gate/GrownUps.h"
+#include "gate/ParentGate.h"
 #include "runtime/Application.h"
 #include "runtime/Engine.h"
 #include "runtime/Viewport.h"
@@ -12,7 +14,6 @@
 #include "sdl/Fullscreen.h"
 #include "sdl/InputRecorder.h"
 #include "sdl/MixerAudio.h"
-#include "sdl/ParentGate.h"
 #include "sdl/RendererChoice.h"
 #include "sdl/SdlImageLoader.h"
 #include "sdl/SdlRenderer.h"
@@ -133,30 +134,45 @@ private:
     double m_start = -1;
 };
 
-/// Plays through one audio engine and reports to another.
+/// Plays through one audio engine and reports to another; both learn the sounds' table and
+/// the classes' gains.
 class TeeAudio final : public AudioEngine {
 public:
     TeeAudio(AudioEngine& played, AudioEngine& reported) : m_played(played), m_reported(reported) {}
-    void playEffect(const std::string& file, bool loop, float pitch, float pan,
-                    float gain) override {
-        m_played.playEffect(file, loop, pitch, pan, gain);
-        m_reported.playEffect(file, loop, pitch, pan, gain);
-    }
-    void stopAllEffects() override {
-        m_played.stopAllEffects();
-        m_reported.stopAllEffects();
-    }
-    void playBackgroundMusic(const std::string& file, bool loop) override {
-        m_played.playBackgroundMusic(file, loop);
-        m_reported.playBackgroundMusic(file, loop);
-    }
-    void stopBackgroundMusic() override {
-        m_played.stopBackgroundMusic();
-        m_reported.stopBackgroundMusic();
-    }
     void releaseIdle() override {
         m_played.releaseIdle();
         m_reported.releaseIdle();
+    }
+
+protected:
+    void startEffect(const std::string& file, bool loop, float pitch, float pan, float gain,
+                     SoundClass) override {
+        m_played.playEffect(file, loop, pitch, pan, gain);
+        m_reported.playEffect(file, loop, pitch, pan, gain);
+    }
+    void stopEffects() override {
+        m_played.stopAllEffects();
+        m_reported.stopAllEffects();
+    }
+    void startMusic(const std::string& file, bool loop) override {
+        m_played.playBackgroundMusic(file, loop);
+        m_reported.playBackgroundMusic(file, loop);
+    }
+    void stopMusic() override {
+        m_played.stopBackgroundMusic();
+        m_reported.stopBackgroundMusic();
+    }
+    void classGainChanged(SoundClass soundClass, float gain) override {
+        m_played.setClassGain(soundClass, gain);
+        m_reported.setClassGain(soundClass, gain);
+    }
+    void soundsChanged() override {
+        m_played.setSounds(sounds());
+        m_reported.setSounds(sounds());
+    }
+    void timePassed(double seconds) override {
+        m_played.advance(seconds);
+        m_reported.advance(seconds);
     }
 
 private:
@@ -205,14 +221,9 @@ struct WindowSession::Parts {
     /// Returns an error text, empty once the game runs.
     std::string start(const StartUp& startUp);
     void pumpEvents(bool& quit);
-    /// What is drawn over the scene: the turn-the-device card in portrait, else the gate.
+    /// What is drawn over the scene and its overlays: the turn-the-device card in portrait.
     Node* overlay();
     void runFrame();
-    /// Whether the gate is open and takes `event` (touches and keys; the window going away and
-    /// coming back still reach the game).
-    bool gateTakes(const InputEvent& event);
-    /// Shows the gate for a link the game has asked for.
-    void askForLink();
     /// Shows the drawn frame: only the rectangles it changed, when it was drawn through them.
     void present();
 
@@ -230,7 +241,6 @@ struct WindowSession::Parts {
     std::unique_ptr<SessionEvents> events;
     std::unique_ptr<Engine> engine;
     std::unique_ptr<Application> app;
-    std::unique_ptr<ParentGate> gate;
     /// Shown instead of the game while the window is taller than wide; made when needed.
     std::unique_ptr<Sprite> turnCard;
     std::optional<InputRecorder> recorder;
@@ -287,7 +297,6 @@ std::string WindowSession::Parts::start(const StartUp& startUp) {
         gameStore = &events->store;
     }
     platform.setOpener(options.openLink);
-    platform.setGated(options.gate);
     engine = std::make_unique<Engine>(
         EngineServices{*gameAudio, *gameStore, platform, *images, *text}, options.assetsDir);
     if (events) {
@@ -325,7 +334,8 @@ std::string WindowSession::Parts::start(const StartUp& startUp) {
 
     if (options.gate) {
         // Its own random source: the game's numbers stay as they would be without it.
-        gate = std::make_unique<ParentGate>(*engine, options.gateLook, clockSeed());
+        engine->grownUps().installGate(options.gateLook, clockSeed());
+        platform.setGate(&engine->grownUps());
     }
 
     {
@@ -398,7 +408,7 @@ void WindowSession::Parts::present() {
 Node* WindowSession::Parts::overlay() {
     if (!input.isPortrait()) {
         turnCard.reset();
-        return gate ? gate->overlay() : nullptr;
+        return nullptr;
     }
     if (!turnCard) {
         // Like a scene's pictures: decoded before the frame that shows them.
@@ -410,46 +420,31 @@ Node* WindowSession::Parts::overlay() {
     return turnCard.get();
 }
 
-bool WindowSession::Parts::gateTakes(const InputEvent& event) {
-    using Kind = InputEvent::Kind;
-    if (!gate || !gate->isOpen() || event.kind == Kind::Background ||
-        event.kind == Kind::Foreground) {
-        return false;
-    }
-    if (std::optional<std::string> link = gate->handle(event)) {
-        platform.openNow(*link);
-    }
-    return true;
-}
-
-void WindowSession::Parts::askForLink() {
-    if (std::optional<std::string> link = platform.takeAskedLink(); link && gate) {
-        gate->open(*link);
-    }
-}
-
 void WindowSession::Parts::runFrame() {
     Director& director = engine->director();
     // Input reaches the game before the frame, as the script runner delivers it.
+    Overlays& overlays = engine->overlays();
+    const ParentGate* gate = engine->grownUps().gate();
     for (const InputEvent& event : queue) {
-        if (gateTakes(event)) {
-            continue;
-        }
-        if (recorder) {
+        // What the gate takes stays out of a recording: the runner has no gate to answer. What
+        // the game's own overlays take is replayed to them.
+        if (recorder && !(gate && gate->isOpen())) {
             recorder->record(event, director.frame());
+        }
+        if (overlays.take(event)) {
+            continue;
         }
         deliver(event, *engine, *app);
         if (platform.exitStatus()) {
             break;
         }
-        askForLink();
     }
     queue.clear();
-    // The game holds still while a grown-up is asked: no frame runs, so neither its actions nor
-    // its timers advance, and a recording counts no frames for the wait.
-    if (!platform.exitStatus() && !(gate && gate->isOpen())) {
+    overlays.advance(director.animationInterval());
+    // The game holds still under an overlay (a grown-up asked): no frame runs, so neither its
+    // actions nor its timers advance, and a recording counts no frames for the wait.
+    if (!platform.exitStatus() && !overlays.holdsGame()) {
         director.tick();
-        askForLink();
     }
 }
 
@@ -517,7 +512,7 @@ Engine& WindowSession::engine() {
 }
 
 ParentGate* WindowSession::gate() {
-    return m_parts->gate.get();
+    return m_parts->engine->grownUps().gate();
 }
 
 WindowPlatform& WindowSession::platform() {

@@ -10,11 +10,11 @@
 
 namespace sp {
 class Engine;
-}
+class ParentGate;
+} // namespace sp
 
 namespace sp::sdl {
 
-class ParentGate;
 class WindowPlatform;
 
 /// One game in a window: the window and its renderer, the audio device, the store, the engine

@@ -22,6 +22,11 @@ public:
     /// are kept, read back, and saved again, still together, with a later write.
     virtual bool commit(const SettingsBatch& batch) = 0;
 
+    /// Keeps a copy of what the store holds now beside it, as a store that cannot be read is
+    /// kept (before the game's progress is reset). Returns where it went; empty when this store
+    /// keeps no copies or could not make one (then logged).
+    virtual std::string keepCopy() { return {}; }
+
     bool setInt(const std::string& key, int value) {
         return commit(SettingsBatch().setInt(key, value));
     }

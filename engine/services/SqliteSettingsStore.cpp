@@ -438,3 +438,36 @@ void SqliteSettingsStore::logError(const std::string& text) {
 }
 
 } // namespace sp
+
+namespace sp {
+
+std::string SqliteSettingsStore::keepCopy() {
+    if (!m_db) {
+        return {};
+    }
+    std::filesystem::path copy;
+    for (int n = 1;; ++n) {
+        copy = withSuffix(m_path, ".before-reset-" + std::to_string(n));
+        std::error_code ignored;
+        if (!std::filesystem::exists(std::filesystem::symlink_status(copy, ignored))) {
+            break;
+        }
+    }
+    // SQLite writes the copy from one read of the whole store, with what the journal holds.
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(m_db, "VACUUM INTO ?1", -1, &stmt, nullptr);
+    if (rc == SQLITE_OK) {
+        const std::string name = copy.string();
+        sqlite3_bind_text(stmt, 1, name.c_str(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+        rc = sqlite3_step(stmt);
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE) {
+        logError("cannot keep a copy of " + quoted(m_path) + " as " + quoted(copy) + ": " +
+                 sqlite3_errmsg(m_db));
+        return {};
+    }
+    return copy.string();
+}
+
+} // namespace sp

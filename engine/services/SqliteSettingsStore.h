@@ -42,6 +42,8 @@ public:
     /// Rows written to the file since the store was opened, as SQLite counts them; a write of the
     /// value already stored adds none.
     long long writtenRows() const;
+    /// A consistent copy of the file as "<path>.before-reset-<N>" (first free N).
+    std::string keepCopy() override;
 
 private:
     enum class OpenResult { Ok, Unreadable, Failed };

@@ -46,8 +46,12 @@ EM_JS(int, spw_text_texture, (const char* font, int pixels, const char* text, in
     HEAP32[(size >> 2) + 1] = t[2];
     return t[0];
 });
-EM_JS(void, spw_play_effect, (const char* file, int loop, float pitch, float pan, float gain), {
-    SugarplumWeb.playEffect(UTF8ToString(file), loop !== 0, pitch, pan, gain);
+EM_JS(void, spw_play_effect,
+      (const char* file, int loop, float pitch, float pan, float gain, int soundClass), {
+    SugarplumWeb.playEffect(UTF8ToString(file), loop !== 0, pitch, pan, gain, soundClass);
+});
+EM_JS(void, spw_set_class_gain, (int soundClass, float gain), {
+    SugarplumWeb.setClassGain(soundClass, gain);
 });
 EM_JS(void, spw_stop_effects, (), { SugarplumWeb.stopEffects(); });
 EM_JS(void, spw_play_music, (const char* file, int loop), {
@@ -157,8 +161,13 @@ TextureInfo textTexture(const std::string& fontPath, int pixels, const std::stri
     return {id, size[0], size[1]};
 }
 
-void playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) {
-    spw_play_effect(file.c_str(), loop ? 1 : 0, pitch, pan, gain);
+void playEffect(const std::string& file, bool loop, float pitch, float pan, float gain,
+                int soundClass) {
+    spw_play_effect(file.c_str(), loop ? 1 : 0, pitch, pan, gain, soundClass);
+}
+
+void setClassGain(int soundClass, float gain) {
+    spw_set_class_gain(soundClass, gain);
 }
 
 void stopEffects() {

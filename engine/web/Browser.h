@@ -38,7 +38,10 @@ Size measureText(const std::string& fontPath, int pixels, const std::string& tex
 /// The text drawn white, as a texture of its measured size.
 TextureInfo textTexture(const std::string& fontPath, int pixels, const std::string& text);
 
-void playEffect(const std::string& file, bool loop, float pitch, float pan, float gain);
+/// `soundClass` as SoundClass: 0 music, 1 voice, 2 effect.
+void playEffect(const std::string& file, bool loop, float pitch, float pan, float gain,
+                int soundClass);
+void setClassGain(int soundClass, float gain);
 void stopEffects();
 void playMusic(const std::string& file, bool loop);
 void stopMusic();

@@ -1,6 +1,8 @@
 // The web build: the same engine and game on the page's canvas, driven by animation frames.
 #include "web/WebMain.h"
 
+#include "gate/GrownUps.h"
+#include "gate/ParentGate.h"
 #include "platform/FixedStep.h"
 #include "platform/InputEvent.h"
 #include "platform/ScreenTouches.h"
@@ -40,8 +42,9 @@ EM_JS(void, spw_start_loading, (), {
                          [kind, x, y, key]));
         const seed = Module.sugarplumSeed !== undefined ? Module.sugarplumSeed
                                                         : Math.floor(Math.random() * 4294967295);
-        Module.ccall('sp_web_ready', null, ['number', 'number'],
-                     [seed >>> 0, Module.sugarplumManualFrames ? 1 : 0]);
+        Module.ccall('sp_web_ready', null, ['number', 'number', 'number'],
+                     [seed >>> 0, Module.sugarplumManualFrames ? 1 : 0,
+                      Module.sugarplumNoGate ? 0 : 1]);
         SugarplumWeb.started();
         if (Module.onGameReady) Module.onGameReady();
     });
@@ -83,16 +86,22 @@ struct WebGame {
             [this](const std::string& name) { renderer.releaseTexture(name); });
     }
 
-    /// Runs one frame: the input gathered since the last, then the game's tick.
+    /// Runs one frame: the input gathered since the last (an overlay takes it first), then the
+    /// game's tick unless an overlay holds the game still.
     void runFrame() {
+        Overlays& overlays = engine.overlays();
         for (const InputEvent& event : queue) {
+            if (overlays.take(event)) {
+                continue;
+            }
             deliver(event, engine, *app);
             if (platform.exitStatus()) {
                 break;
             }
         }
         queue.clear();
-        if (!platform.exitStatus()) {
+        overlays.advance(engine.director().animationInterval());
+        if (!platform.exitStatus() && !overlays.holdsGame()) {
             engine.director().tick();
         }
     }
@@ -113,6 +122,7 @@ struct WebGame {
 };
 
 StartUp g_startUp;
+GateLook g_gateLook;
 std::unique_ptr<WebGame> g_game;
 
 double nowSec() {
@@ -123,7 +133,7 @@ void animationFrame() {
     WebGame& game = *g_game;
     const double now = nowSec();
     if (spw_paused()) {
-        // The grown-ups' gate is up: nothing advances, and the wait is not caught up.
+        // The turn-the-device card is up: nothing advances, and the wait is not caught up.
         game.last = now;
         return;
     }
@@ -142,8 +152,9 @@ void animationFrame() {
 
 } // namespace
 
-void runWeb(StartUp startUp) {
+void runWeb(StartUp startUp, GateLook gateLook) {
     g_startUp = std::move(startUp);
+    g_gateLook = std::move(gateLook);
     spw_start_loading();
 }
 
@@ -154,10 +165,16 @@ using sp::web::g_game;
 extern "C" {
 
 /// The media are loaded: the game launches. With `manualFrames` the page runs frames itself
-/// (through sp_web_step), as the tests do to reach exact frames.
-EMSCRIPTEN_KEEPALIVE void sp_web_ready(unsigned seed, int manualFrames) {
+/// (through sp_web_step), as the tests do to reach exact frames. `gated`: links and the
+/// grown-ups' corner wait for the gate.
+EMSCRIPTEN_KEEPALIVE void sp_web_ready(unsigned seed, int manualFrames, int gated) {
     g_game = std::make_unique<sp::web::WebGame>(seed);
     sp::web::WebGame& game = *g_game;
+    if (gated) {
+        // Its own random source: the game's numbers stay as they would be without it.
+        game.engine.grownUps().installGate(sp::web::g_gateLook, seed ^ 0x9e3779b9u);
+        game.platform.setGate(&game.engine.grownUps());
+    }
     game.app = sp::web::g_startUp(game.engine);
     if (!game.app || !game.app->applicationDidFinishLaunching()) {
         game.platform.log(sp::LogPriority::Error, "app", "the game could not start");
@@ -225,6 +242,25 @@ EMSCRIPTEN_KEEPALIVE const char* sp_web_scene() {
 /// The stored int `key` as the game reads it (0 when absent).
 EMSCRIPTEN_KEEPALIVE int sp_web_stored_int(const char* key) {
     return g_game && key ? g_game->engine.store().getInt(key, 0) : 0;
+}
+
+/// The grown-ups' gate as the page's tests see it: {"open", "locked", "question", "keys"}, the
+/// keys' design points by key (the digits, erase, cancel); "null" without a gate.
+EMSCRIPTEN_KEEPALIVE const char* sp_web_gate() {
+    static std::string json;
+    const sp::ParentGate* gate = g_game ? g_game->engine.grownUps().gate() : nullptr;
+    if (!gate) {
+        return "null";
+    }
+    json = std::string("{\"open\":") + (gate->isOpen() ? "true" : "false") +
+           ",\"locked\":" + (gate->isLocked() ? "true" : "false") + ",\"question\":\"" +
+           gate->question() + "\",\"keys\":[";
+    for (int key = 0; key <= sp::ParentGate::kCancel; ++key) {
+        const sp::Vec2 at = gate->keyPoint(key);
+        json += (key ? ",[" : "[") + std::to_string(at.x) + "," + std::to_string(at.y) + "]";
+    }
+    json += "]}";
+    return json.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE double sp_web_frame() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gate/GateLook.h"
+
 #include <functional>
 #include <memory>
 
@@ -15,7 +17,8 @@ using StartUp = std::function<std::unique_ptr<Application>(Engine&)>;
 
 /// Starts the game on the page: the browser decodes the assets (the loading bar follows), then
 /// the game runs at a fixed step of 1/60 s on the browser's animation frames. Returns at once;
-/// the page keeps the game running.
-void runWeb(StartUp startUp);
+/// the page keeps the game running. Links and the grown-ups' corner wait for the gate in
+/// `gateLook`, unless the page says otherwise (?gate=off).
+void runWeb(StartUp startUp, GateLook gateLook);
 
 } // namespace sp::web

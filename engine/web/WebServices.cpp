@@ -1,5 +1,6 @@
 #include "web/WebServices.h"
 
+#include "gate/GrownUps.h"
 #include "services/WebLink.h"
 #include "web/Browser.h"
 
@@ -8,20 +9,25 @@
 
 namespace sp::web {
 
-void WebAudio::playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) {
-    browser::playEffect(file, loop, pitch, pan, gain);
+void WebAudio::startEffect(const std::string& file, bool loop, float pitch, float pan, float gain,
+                           SoundClass soundClass) {
+    browser::playEffect(file, loop, pitch, pan, gain, static_cast<int>(soundClass));
 }
 
-void WebAudio::stopAllEffects() {
+void WebAudio::stopEffects() {
     browser::stopEffects();
 }
 
-void WebAudio::playBackgroundMusic(const std::string& file, bool loop) {
+void WebAudio::startMusic(const std::string& file, bool loop) {
     browser::playMusic(file, loop);
 }
 
-void WebAudio::stopBackgroundMusic() {
+void WebAudio::stopMusic() {
     browser::stopMusic();
+}
+
+void WebAudio::classGainChanged(SoundClass soundClass, float gain) {
+    browser::setClassGain(static_cast<int>(soundClass), gain);
 }
 
 Size WebTextMeasurer::measure(const std::string& text, const std::string& fontPath,
@@ -47,8 +53,15 @@ void WebPlatform::log(LogPriority priority, std::string_view tag, std::string_vi
 
 void WebPlatform::openUrl(const std::string& url) {
     const std::string link = webLinkFor(url);
-    log(LogPriority::Info, "platform", "opening " + link);
-    browser::openLink(link);
+    auto open = [this, link] {
+        log(LogPriority::Info, "platform", "opening " + link);
+        browser::openLink(link);
+    };
+    if (m_grownUps) {
+        m_grownUps->ask(open);
+        return;
+    }
+    open();
 }
 
 void WebPlatform::sendMessage(const std::string& text) {

@@ -10,17 +10,23 @@
 #include <optional>
 #include <string>
 
+namespace sp {
+class GrownUps;
+} // namespace sp
+
 namespace sp::web {
 
 /// Effects and music through Web Audio, from the sounds the page decoded while loading. Unlike
-/// the window's mixer, the browser can change an effect's pitch.
+/// the window's mixer, the browser can change an effect's pitch. Each class plays through a gain
+/// node of its own, so a class's new gain reaches the sounds playing.
 class WebAudio final : public AudioEngine {
-public:
-    void playEffect(const std::string& file, bool loop, float pitch, float pan,
-                    float gain) override;
-    void stopAllEffects() override;
-    void playBackgroundMusic(const std::string& file, bool loop) override;
-    void stopBackgroundMusic() override;
+protected:
+    void startEffect(const std::string& file, bool loop, float pitch, float pan, float gain,
+                     SoundClass soundClass) override;
+    void stopEffects() override;
+    void startMusic(const std::string& file, bool loop) override;
+    void stopMusic() override;
+    void classGainChanged(SoundClass soundClass, float gain) override;
 };
 
 /// Labels measured with the game's fonts as the page loaded them (web fonts), in the same
@@ -36,7 +42,8 @@ public:
     std::optional<LoadedImage> load(const std::string& path) override;
 };
 
-/// The platform as a browser plays it: the log in the console, links in a new tab, nothing to
+/// The platform as a browser plays it: the log in the console, links in a new tab (after the
+/// grown-ups' gate, when gated), nothing to
 /// start for ads, messages only logged.
 class WebPlatform final : public Platform {
 public:
@@ -50,9 +57,12 @@ public:
     int randomInt() override { return m_random.next(); }
 
     std::optional<int> exitStatus() const { return m_exitStatus; }
+    /// Links wait for a grown-up through `grownUps` (null: they open at once).
+    void setGate(GrownUps* grownUps) { m_grownUps = grownUps; }
 
 private:
     UniformRandom m_random;
+    GrownUps* m_grownUps = nullptr;
     std::optional<int> m_exitStatus;
 };
 

@@ -22,11 +22,12 @@ var SugarplumWeb = (function () {
     audio: null,
     effects: new Set(),
     music: null,
+    voice: null, // the voice line playing: one at a time, on its own channel
+    classGains: [1, 1, 1], // music, voice, effect
+    classNodes: [null, null, null],
     input: null, // (kind, x, y, key) -> void, set by the game once it runs
     activePointer: null,
     soundLog: [],
-    gate: null,
-    noGate: false, // a kiosk set-up may open links at once (?gate=off)
     pictureScale: 1, // the picture set drawn: 1x, or 2x from 1.5 pixels a design point
     portrait: false, // the screen is taller than wide: the turn-the-device card is up
     away: false, // hidden or in portrait: the game is told it went to the background
@@ -265,13 +266,13 @@ var SugarplumWeb = (function () {
     const bitmap = state.pictures.get(name);
     if (!bitmap) return out;
     const w = bitmap.width, h = bitmap.height;
+    // One row or column at a time: a canvas the size of a 2x background would be made for each.
     const canvas = document.createElement('canvas');
-    canvas.width = Math.max(w, 1);
-    canvas.height = Math.max(h, 1);
     const ctx = canvas.getContext('2d', { willReadFrequently: true });
     const sides = [[0, 0, w, 1], [0, h - 1, w, 1], [0, 0, 1, h], [w - 1, 0, 1, h]];
     sides.forEach(([x, y, sw, sh], i) => {
-      ctx.clearRect(0, 0, canvas.width, canvas.height);
+      canvas.width = sw; // clears it
+      canvas.height = sh;
       ctx.drawImage(bitmap, x, y, sw, sh, 0, 0, sw, sh);
       const px = ctx.getImageData(0, 0, sw, sh).data;
       let r = 0, g = 0, b = 0, a = 0, seen = 0;
@@ -383,7 +384,25 @@ var SugarplumWeb = (function () {
     }
   }
 
-  function startSound(file, loop, pitch, pan, gain) {
+  /// Every sound of a class goes through its gain node, so a new gain reaches those playing.
+  function classNode(soundClass) {
+    const ctx = ensureAudio();
+    if (!state.classNodes[soundClass]) {
+      const g = ctx.createGain();
+      g.gain.value = state.classGains[soundClass];
+      g.connect(ctx.destination);
+      state.classNodes[soundClass] = g;
+    }
+    return state.classNodes[soundClass];
+  }
+
+  function setClassGain(soundClass, gain) {
+    state.classGains[soundClass] = gain;
+    state.soundLog.push({ ev: 'volume', soundClass, gain });
+    if (state.classNodes[soundClass]) state.classNodes[soundClass].gain.value = gain;
+  }
+
+  function startSound(file, loop, pitch, pan, gain, soundClass) {
     const buffer = state.sounds.get(file);
     if (!buffer) {
       return null;
@@ -406,17 +425,31 @@ var SugarplumWeb = (function () {
       node.connect(p);
       node = p;
     }
-    node.connect(ctx.destination);
+    node.connect(classNode(soundClass));
     source.start();
     return source;
   }
 
-  function playEffect(file, loop, pitch, pan, gain) {
+  const kMusic = 0, kVoice = 1;
+
+  function playEffect(file, loop, pitch, pan, gain, soundClass) {
     state.soundLog.push({ ev: 'sound', file, loop });
-    const source = startSound(file, loop, pitch, pan, gain);
+    if (soundClass === kVoice && state.voice) {
+      // A new voice line takes the voice channel from the one before.
+      try {
+        state.voice.stop();
+      } catch (e) {
+        // already ended
+      }
+    }
+    const source = startSound(file, loop, pitch, pan, gain, soundClass);
     if (source) {
       state.effects.add(source);
-      source.onended = () => state.effects.delete(source);
+      if (soundClass === kVoice) state.voice = source;
+      source.onended = () => {
+        state.effects.delete(source);
+        if (state.voice === source) state.voice = null;
+      };
     }
   }
 
@@ -435,7 +468,7 @@ var SugarplumWeb = (function () {
   function playMusic(file, loop) {
     stopMusic();
     state.soundLog.push({ ev: 'music', file, loop });
-    state.music = startSound(file, loop, 1, 0, 1);
+    state.music = startSound(file, loop, 1, 0, 1, kMusic);
   }
 
   function stopMusic() {
@@ -525,11 +558,6 @@ var SugarplumWeb = (function () {
     window.addEventListener('keyup', (event) => {
       resumeAudio();
       const name = keyName(event);
-      if (paused()) {
-        // The gate takes the keys: the back key closes it, the game hears nothing.
-        if (name === 'back') closeGate();
-        return;
-      }
       if (name === 'back') {
         send(kBack, 0, 0);
       } else if (name) {
@@ -547,8 +575,7 @@ var SugarplumWeb = (function () {
     history.pushState({ sugarplum: true }, '');
     window.addEventListener('popstate', () => {
       history.pushState({ sugarplum: true }, '');
-      if (paused()) closeGate();
-      else send(kBack, 0, 0);
+      send(kBack, 0, 0);
     });
     document.addEventListener('visibilitychange', updateAway);
   }
@@ -846,85 +873,17 @@ var SugarplumWeb = (function () {
     return '=' + records.join(kRecord);
   }
 
-  // --- links and the grown-ups' gate ---------------------------------------------------
+  // --- links ---------------------------------------------------------------------------
 
-  const kNumberWords = ['zero', 'one', 'two', 'three', 'four', 'five', 'six', 'seven', 'eight',
-                        'nine', 'ten', 'eleven', 'twelve'];
-
-  /// A sum written in words, which a grown-up reads at a glance and a small child cannot:
-  /// { question, answer, choices } with the answer among three choices.
-  function gateQuestion(random) {
-    const a = 3 + Math.floor(random() * 7), b = 2 + Math.floor(random() * 6);
-    const answer = a + b;
-    const choices = new Set([answer]);
-    while (choices.size < 3) {
-      const near = answer + (Math.floor(random() * 7) - 3);
-      if (near > 0) choices.add(near);
-    }
-    return {
-      question: 'What is ' + kNumberWords[a] + ' plus ' + kNumberWords[b] + '?',
-      answer,
-      choices: Array.from(choices).sort(() => random() - 0.5),
-    };
-  }
-
-  function closeGate() {
-    if (state.gate) {
-      state.gate.remove();
-      state.gate = null;
-    }
-  }
-
-  /// Opens `url` in a new tab once a grown-up has answered the gate's question; the game is
-  /// paused meanwhile (see paused()). A wrong answer, the cancel button or the back key close
-  /// the gate and open nothing.
+  /// Opens `url` in a new tab (the game's gate has been passed by then). The tap that passed it
+  /// was a moment ago, so the browser lets the new tab through.
   function openLink(url) {
-    if (state.noGate) {
-      window.open(url, '_blank', 'noopener,noreferrer');
-      return;
-    }
-    closeGate();
-    const q = gateQuestion(Math.random);
-    const gate = document.createElement('div');
-    gate.id = 'gate';
-    gate.className = 'gate';
-    const box = document.createElement('div');
-    box.className = 'gate-box';
-    const title = document.createElement('div');
-    title.className = 'gate-title';
-    title.textContent = 'For grown-ups';
-    const question = document.createElement('div');
-    question.className = 'gate-question';
-    question.textContent = q.question;
-    const answers = document.createElement('div');
-    answers.className = 'gate-answers';
-    for (const choice of q.choices) {
-      const button = document.createElement('button');
-      button.className = 'gate-answer';
-      button.textContent = String(choice);
-      button.dataset.answer = String(choice);
-      button.addEventListener('click', () => {
-        closeGate();
-        // Opened within the click, so the browser lets the new tab through.
-        if (choice === q.answer) window.open(url, '_blank', 'noopener,noreferrer');
-      });
-      answers.appendChild(button);
-    }
-    const cancel = document.createElement('button');
-    cancel.className = 'gate-cancel';
-    cancel.textContent = '\u2715';
-    cancel.setAttribute('aria-label', 'Cancel');
-    cancel.addEventListener('click', closeGate);
-    box.append(cancel, title, question, answers);
-    gate.appendChild(box);
-    gate.addEventListener('pointerdown', (event) => event.stopPropagation());
-    document.body.appendChild(gate);
-    state.gate = gate;
+    window.open(url, '_blank', 'noopener,noreferrer');
   }
 
-  /// The game holds still while the gate or the turn-the-device card is up.
+  /// The game holds still while the turn-the-device card is up (the gate is the game's own).
   function paused() {
-    return (state.gate !== null && state.gate !== undefined) || state.portrait;
+    return state.portrait;
   }
 
   return {
@@ -940,6 +899,7 @@ var SugarplumWeb = (function () {
     measureText,
     textTexture,
     playEffect,
+    setClassGain,
     stopEffects,
     playMusic,
     stopMusic,

@@ -1,6 +1,8 @@
 #include "app/AppDelegate.h"
 
 #include "app/SplashScene.h"
+#include "corner/BedTime.h"
+#include "corner/CornerSettings.h"
 #include "runtime/Engine.h"
 #include "scene/Scene.h"
 #include "services/Platform.h"
@@ -12,12 +14,18 @@ AppDelegate::AppDelegate(sp::Engine& engine) : m_engine(engine) {
     setMusicState(1);
 }
 
+AppDelegate::~AppDelegate() = default;
+
 bool AppDelegate::applicationDidFinishLaunching() {
     sp::Director& director = m_engine.director();
     m_engine.platform().startAdsClient();
     director.setDisplayStats(false);
     director.setDesignResolution({1096, 640}, sp::ResolutionPolicy::KeepShape);
     director.setAnimationInterval(1.0 / 60.0);
+    const CornerSettings settings = CornerSettings::read(m_engine);
+    applyVolumes(m_engine, settings);
+    m_bedTime = std::make_unique<BedTime>(m_engine);
+    m_bedTime->setLimit(settings.playMinutes);
     director.runWithScene(SplashScene::createScene(m_engine));
     return true;
 }

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "sdl/GateLook.h"
+#include "gate/GateLook.h"
 
 namespace sugarplum {
 
-/// The window's grown-ups' gate in this game's style: its board, buttons and felt-marker font.
-sp::sdl::GateLook gateLook();
+/// The grown-ups' gate in this game's style: its board, keys and felt-marker font.
+sp::GateLook gateLook();
 
 } // namespace sugarplum

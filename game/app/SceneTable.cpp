@@ -8,6 +8,7 @@
 #include "activities/soup/Play3.h"
 #include "activities/stickers/Play9.h"
 #include "activities/table/Play7.h"
+#include "corner/Corner.h"
 #include "menus/chooser/Selection1.h"
 #include "menus/home/Home.h"
 #include "menus/kitchen/Play2.h"
@@ -24,6 +25,7 @@ constexpr std::array kScenes{
     SceneEntry{"Play4", &Play4::createScene},           SceneEntry{"Play5", &Play5::createScene},
     SceneEntry{"Play6", &Play6::createScene},           SceneEntry{"Play7", &Play7::createScene},
     SceneEntry{"Play8", &Play8::createScene},           SceneEntry{"Play9", &Play9::createScene},
+    SceneEntry{"Corner", &Corner::createScene},
 };
 } // namespace
 
@@ -55,6 +57,8 @@ SceneFactory sceneAt(Place place) {
         return &Play8::createScene;
     case Place::Stickers:
         return &Play9::createScene;
+    case Place::Corner:
+        return &Corner::createScene;
     }
     return &Home::createScene;
 }

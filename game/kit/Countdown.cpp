@@ -1,6 +1,7 @@
 #include "kit/Countdown.h"
 
 #include "action/Actions.h"
+#include "corner/CornerSettings.h"
 #include "runtime/Engine.h"
 #include "scene/Label.h"
 
@@ -14,6 +15,10 @@ void Countdown::build(sp::Node& layer, sp::Vec2 position) {
                                            sp::Color{255, 0, 0}}),
         12);
     m_label->setPosition(position);
+    // Gentle play: the step still takes its time, without a clock to race.
+    if (gentlePlay(layer.engine())) {
+        m_label->setOpacity(0);
+    }
 }
 
 void Countdown::start(Pace pace, std::function<void()> onEnd) {

@@ -121,8 +121,10 @@ void GameLayer::playEffect(const std::string& file, bool loop) {
 }
 
 void GameLayer::playAside(const std::string& file, bool loop) {
-    // Placed where no voice line plays; the audio engine's voice channel will enforce it.
-    engine().audio().playEffect(file, loop);
+    // A character's sound never talks over a voice line.
+    if (!engine().audio().isVoicePlaying()) {
+        engine().audio().playEffect(file, loop);
+    }
 }
 
 void GameLayer::stopAllEffects() {
@@ -130,8 +132,7 @@ void GameLayer::stopAllEffects() {
 }
 
 bool GameLayer::sayHowTo(const std::string& line) {
-    playEffect(line);
-    return true;
+    return engine().audio().playUnlessVoice(line);
 }
 
 void GameLayer::sendMessage(const std::string& message) {

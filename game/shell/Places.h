@@ -17,7 +17,9 @@ enum class Place {
     DressUp,
     Table,
     Candle,
-    Stickers
+    Stickers,
+    /// The grown-ups' corner.
+    Corner
 };
 
 /// The factory of the scene at `place`. Defined by the launcher (app/SceneTable.cpp), the one part

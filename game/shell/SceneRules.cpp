@@ -21,6 +21,7 @@ constexpr std::array kRules{
     SceneRules{"Play7", "", true, true, kHomeButtonPlace},
     SceneRules{"Play8", "cacheSlot3", true, false, kBesideDoneButton},
     SceneRules{"Play9", "", false, true, std::nullopt},
+    SceneRules{"Corner", "", false, true, kHomeButtonPlace},
 };
 constexpr SceneRules kNone{"", "", false, false, std::nullopt};
 } // namespace

@@ -21,7 +21,7 @@ inline constexpr const char* kVideoWatched = "Video_Watched";
 inline constexpr const char* kSelectedLevel = "SelectedLevel";
 inline constexpr const char* kHighestLevel = "HighestLevel";
 /// Whether the game is played with one switch: the highlight scans by itself (false).
-inline constexpr const char* kSwitchPlay = "switch_play";
+inline constexpr const char* kSwitchPlay = "corner_switch_play";
 
 /// int, default 0: the price paid for wardrobe item `n` (1 to 4) of a row; 0 = for sale.
 inline std::string dress(int n) {
@@ -54,5 +54,21 @@ inline std::string stickerY(int n) {
 inline std::string p5Check(int n) {
     return "p5_check" + std::to_string(n);
 }
+
+// The grown-ups' corner. A value outside its range is read as the default, with a warning.
+/// float 0 to 1, default 1: the volume of the music, the voice lines and the other effects.
+inline constexpr const char* kMusicVolume = "corner_music_volume";
+inline constexpr const char* kVoiceVolume = "corner_voice_volume";
+inline constexpr const char* kEffectVolume = "corner_effect_volume";
+/// bool, default false: that class of sounds is muted.
+inline constexpr const char* kMusicMuted = "corner_music_muted";
+inline constexpr const char* kVoiceMuted = "corner_voice_muted";
+inline constexpr const char* kEffectMuted = "corner_effect_muted";
+/// int 0, 10, 20 or 30, default 0 (no limit): minutes of play before the goodnight card.
+inline constexpr const char* kPlayMinutes = "corner_play_minutes";
+/// bool, default false: gentle play for the youngest.
+inline constexpr const char* kGentlePlay = "corner_gentle_play";
+/// int, default 0 (the English voices): the voice pack chosen, an index of the packs shipped.
+inline constexpr const char* kLanguage = "corner_language";
 
 } // namespace sugarplum::keys

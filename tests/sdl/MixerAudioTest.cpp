@@ -150,6 +150,48 @@ TEST_F(MixerAudioTest, TwoPlaysOfAWaitingEffectPlayTwiceFromOneDecodeEachWithIts
     EXPECT_EQ(volumes, (std::vector<int>{MIX_MAX_VOLUME / 2, MIX_MAX_VOLUME}));
 }
 
+TEST_F(MixerAudioTest, EachClassPlaysAtItsGainAndAVoiceLineKeepsItsChannel) {
+    writeWav(dir.path() / "line.wav", 0.5);
+    writeWav(dir.path() / "line2.wav", 0.5);
+    SoundTable table;
+    table.add("line.wav", {SoundClass::Voice, 0.5});
+    table.add("line2.wav", {SoundClass::Voice, 0.5});
+    audio->setSounds(table);
+    audio->setClassGain(SoundClass::Effect, 0.5f);
+    audio->setClassGain(SoundClass::Voice, 0.25f);
+    audio->playEffect("line.wav");
+    play("tick.wav", 0.5f);
+    finishDecodes();
+    EXPECT_TRUE(Mix_Playing(sdl::MixerAudio::kVoiceChannel));
+    EXPECT_EQ(Mix_Volume(sdl::MixerAudio::kVoiceChannel, -1), MIX_MAX_VOLUME / 4);
+    Mix_Chunk* line = Mix_GetChunk(sdl::MixerAudio::kVoiceChannel);
+    // Every other channel taken by effects: none of them takes the voice line's.
+    for (int i = 0; i < sdl::MixerAudio::kChannels; ++i) {
+        play("tick.wav");
+    }
+    EXPECT_EQ(playingChannels().size(), static_cast<std::size_t>(sdl::MixerAudio::kChannels));
+    EXPECT_EQ(Mix_GetChunk(sdl::MixerAudio::kVoiceChannel), line);
+    std::vector<int> effectVolumes;
+    for (int c = 1; c < sdl::MixerAudio::kChannels; ++c) {
+        effectVolumes.push_back(Mix_Volume(c, -1));
+    }
+    EXPECT_EQ(std::count(effectVolumes.begin(), effectVolumes.end(), MIX_MAX_VOLUME / 2), 14);
+    EXPECT_EQ(std::count(effectVolumes.begin(), effectVolumes.end(), MIX_MAX_VOLUME / 4), 1)
+        << "the tick at gain 0.5, times the class's 0.5";
+    // A new gain reaches the sounds playing; the music has its own.
+    audio->setClassGain(SoundClass::Voice, 1.0f);
+    EXPECT_EQ(Mix_Volume(sdl::MixerAudio::kVoiceChannel, -1), MIX_MAX_VOLUME);
+    audio->setClassGain(SoundClass::Music, 0.5f);
+    EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 2);
+    // A second voice line takes the voice channel; a stop of all effects ends it too.
+    audio->playEffect("line2.wav");
+    finishDecodes();
+    EXPECT_TRUE(audio->isVoicePlaying());
+    audio->stopAllEffects();
+    EXPECT_FALSE(Mix_Playing(sdl::MixerAudio::kVoiceChannel));
+    EXPECT_FALSE(audio->isVoicePlaying());
+}
+
 TEST_F(MixerAudioTest, ReleasingASceneFreesTheEffectsNotPlayingAndKeepsAPlayingOne) {
     std::stringstream events;
     EventLog eventLog(events, [] { return 0.0; });

@@ -173,10 +173,12 @@ for (const [name, screen, scale, budget] of [
       assert.ok(blackAtTheBorders(png) < 0.01, 'no black bars');
       const shape = playButtonShape(png, screen);
       assert.ok(Math.abs(shape - 1) <= 0.02, `the round button stays round: ${shape.toFixed(3)}`);
-      // The set of the screen's density, decoded at its size.
-      const set = await t.page.evaluate(() => [SugarplumWeb.state.pictureScale,
+      // The set of the screen's density, decoded at its size: the background's design width,
+      // or that with the scenery it keeps beyond it (92 points each side).
+      const [pictureScale, width] = await t.page.evaluate(() => [SugarplumWeb.state.pictureScale,
         SugarplumWeb.state.pictures.get('h_bg.jpg').width]);
-      assert.deepEqual(set, [scale, 1096 * scale]);
+      assert.equal(pictureScale, scale);
+      assert.ok([1096 * scale, 1280 * scale].includes(width), `h_bg.jpg ${width} pixels wide`);
       assert.ok(fetched(t.downloads, `pictures-${scale}x.data`));
       assert.ok(!fetched(t.downloads, `pictures-${3 - scale}x.data`), 'only one set is downloaded');
       const bytes = total(t.downloads);

@@ -263,54 +263,104 @@ test('the frame time of the soup in the browser (figure for the benchmark note)'
   assert.ok(times.length === 300);
 });
 
-test('a link opens only once a grown-up has answered the gate, and the game holds still meanwhile', async () => {
+/// The gate as the game has it (null without one).
+const gateState = () => page.evaluate(() => JSON.parse(Module.ccall('sp_web_gate', 'string', [], [])));
+
+/// A number in the gate's words ("three hundred and fifty", "seventy-four") as a grown-up reads it.
+function wordsToNumber(text) {
+  const ones = ['zero', 'one', 'two', 'three', 'four', 'five', 'six', 'seven', 'eight', 'nine', 'ten',
+                'eleven', 'twelve', 'thirteen', 'fourteen', 'fifteen', 'sixteen', 'seventeen',
+                'eighteen', 'nineteen'];
+  const tens = ['', '', 'twenty', 'thirty', 'forty', 'fifty', 'sixty', 'seventy', 'eighty', 'ninety'];
+  let total = 0;
+  for (const word of text.replace(/-/g, ' ').split(/\s+/)) {
+    if (word === 'hundred') total *= 100;
+    else if (ones.includes(word)) total += ones.indexOf(word);
+    else if (tens.includes(word) && word) total += 10 * tens.indexOf(word);
+  }
+  return total;
+}
+
+/// Types `number` (three digits) on the gate's pad, then runs a frame.
+async function typeOnGate(number) {
+  const { keys } = await gateState();
+  for (const digit of String(number).padStart(3, '0')) await tap(...keys[Number(digit)]);
+  await frames(1);
+}
+
+async function gateAnswer() {
+  const [, a, b] = /What is (.+) plus (.+)\?/.exec((await gateState()).question);
+  return wordsToNumber(a) + wordsToNumber(b);
+}
+
+test('a link opens only once a grown-up has typed the answer, and the game holds still meanwhile', async () => {
   await open();
   await wait(2.5);
   await page.evaluate(() => {
     window.openedLinks = [];
     window.open = (url) => { window.openedLinks.push(url); return null; };
   });
-  const gateUp = () => page.evaluate(() => document.getElementById('gate') !== null);
+  const gateUp = async () => (await gateState()).open;
   const frame = () => page.evaluate(() => Module.ccall('sp_web_frame', 'number', [], []));
   const rateUs = async () => {
     await tap(978, 95);
     await frames(1);
     assert.ok(await gateUp(), 'the rate-us button raises the gate');
   };
-  const answer = (right) => page.evaluate((r) => {
-    const q = document.querySelector('.gate-question').textContent;
-    const words = ['zero', 'one', 'two', 'three', 'four', 'five', 'six', 'seven', 'eight', 'nine',
-                   'ten', 'eleven', 'twelve'];
-    const [, a, b] = /What is (\w+) plus (\w+)\?/.exec(q);
-    const sum = words.indexOf(a) + words.indexOf(b);
-    const buttons = Array.from(document.querySelectorAll('.gate-answer'));
-    buttons.find((x) => (Number(x.dataset.answer) === sum) === r).click();
-  }, right);
 
   await rateUs();
   const held = await frame();
   await frames(30);
   assert.equal(await frame(), held, 'no frame runs while the gate is up');
-  await page.click('.gate-cancel');
-  assert.equal(await gateUp(), false);
+  await tap(...(await gateState()).keys[11]);
   await frames(1);
+  assert.equal(await gateUp(), false, 'the cancel button closes the gate');
   assert.equal(await frame(), held + 1, 'the game goes on from the same frame');
 
   await rateUs();
   await page.keyboard.press('Escape');
+  await frames(1);
   assert.equal(await gateUp(), false, 'the back key closes the gate');
   assert.equal(await scene(), 'Home', 'and does not reach the game');
 
   await rateUs();
-  await answer(false);
-  assert.equal(await gateUp(), false);
+  await typeOnGate(((await gateAnswer()) + 1) % 1000);
+  assert.equal(await gateUp(), true, 'a wrong answer asks again');
   assert.deepEqual(await page.evaluate(() => window.openedLinks), [], 'nothing opened so far');
-
-  await rateUs();
-  await answer(true);
+  await typeOnGate(await gateAnswer());
+  assert.equal(await gateUp(), false);
   const opened = await page.evaluate(() => window.openedLinks);
   assert.equal(opened.length, 1);
   assert.match(opened[0], /^https:\/\/play\.google\.com\/store\/apps\/details\?id=/);
+});
+
+test('the grown-ups\' corner opens behind the same gate, and its settings are heard and kept', async () => {
+  await open();
+  await wait(2.5);
+  await tap(1056, 600);
+  await frames(1);
+  assert.equal((await gateState()).open, true, 'the corner button raises the gate');
+  await typeOnGate(await gateAnswer());
+  await wait(1);
+  assert.equal(await scene(), 'Corner');
+  // The voice slider dragged to a quarter: the page plays voices at that gain at once.
+  await page.evaluate(() => { SugarplumWeb.state.soundLog.length = 0; });
+  await drag(440, 350, 263.75, 350, 5);
+  await frames(1);
+  const volumes = await page.evaluate(() => SugarplumWeb.state.soundLog.filter((s) => s.ev === 'volume'));
+  assert.ok(volumes.length > 0);
+  const last = volumes[volumes.length - 1];
+  assert.equal(last.soundClass, 1);
+  assert.ok(Math.abs(last.gain - 0.25) < 0.01, 'gain ' + last.gain);
+  assert.ok(Math.abs(await page.evaluate(() => SugarplumWeb.state.classGains[1]) - 0.25) < 0.01);
+  // Twenty minutes of play, kept by the browser.
+  await tap(810, 410);
+  await frames(1);
+  assert.equal(await page.evaluate(() => Module.ccall('sp_web_stored_int', 'number', ['string'],
+                                                      ['corner_play_minutes'])), 20);
+  await page.keyboard.press('Escape');
+  await wait(1.2);
+  assert.equal(await scene(), 'Home');
 });
 
 test('Escape and the browser back navigation are the back key', async () => {

@@ -85,9 +85,11 @@ private:
     Draggable* m_flavour = nullptr;
     Draggable* m_sugar = nullptr;
     Draggable* m_flour = nullptr;
-    /// Held: picked from the tray; done: set above the bowl.
+    /// Held: picked from the tray; done: on its way above the bowl.
     Draggable* m_egg = nullptr;
-    bool m_eggCracked = false;
+    /// Where the egg is for its crack: it can be cracked only once it waits above the bowl.
+    enum class EggState { NotAboveBowl, AboveBowl, Cracked };
+    EggState m_eggState = EggState::NotAboveBowl;
     /// The egg where it waits above the bowl, taken when it gets there.
     sp::Rect m_crackRect;
     Draggable* m_milk = nullptr;
@@ -184,7 +186,7 @@ void Mixing::makeDraggable() {
     };
 
     m_milk = &withLid(m_drag.add(m_milkCarton, m_bowlRect, m_egg), m_milkLid);
-    m_milk->readyWhen = [this] { return m_eggCracked; };
+    m_milk->readyWhen = [this] { return m_eggState == EggState::Cracked; };
     m_milk->onDelivered = [this] { pourMilk(); };
 
     // The mixer cannot be touched before it has slid in.
@@ -198,7 +200,7 @@ void Mixing::makeDraggable() {
     }
     m_mixer->howToLine = "m_howto_mixer.mp3";
     m_layer.coach().setSource([this]() -> std::optional<NextMove> {
-        if (m_egg->done() && !m_eggCracked) {
+        if (m_egg->done() && m_eggState != EggState::Cracked) {
             return NextMove{.item = m_eggShell,
                             .gesture = NextMove::Gesture::Tap,
                             .howToLine = "m_howto_egg.mp3"};
@@ -286,16 +288,18 @@ void Mixing::pourFlour() {
 void Mixing::placeEgg() {
     m_eggShell->runAction(sequence(moveTo(1.0, kAboveBowl), call([this] {
                                        m_crackRect = m_eggShell->boundingBox();
+                                       m_eggState = EggState::AboveBowl;
                                        MyClass::ScaleTo(m_eggShell);
                                        m_layer.setInputLock(false);
                                    })));
 }
 
 void Mixing::crackEgg(sp::Vec2 point) {
-    if (!m_crackRect.contains(point) || m_eggCracked || m_layer.isInputLocked() || !m_egg->done()) {
+    if (m_eggState != EggState::AboveBowl || !m_crackRect.contains(point) ||
+        m_layer.isInputLocked()) {
         return;
     }
-    m_eggCracked = true;
+    m_eggState = EggState::Cracked;
     m_layer.setInputLock(true);
     m_eggShell->stopAllActions();
     m_layer.playEffect("m_egg_crack.mp3");

@@ -1,6 +1,7 @@
 #include "activities/mice/Play1.h"
 
 #include "action/Actions.h"
+#include "corner/CornerSettings.h"
 #include "kit/Animations.h"
 #include "runtime/Engine.h"
 #include "scene/Label.h"
@@ -20,6 +21,7 @@ std::unique_ptr<sp::Scene> Play1::createScene(sp::Engine& engine) {
 }
 
 bool Play1::build() {
+    m_gentle = gentlePlay(engine());
     sp::Engine& engine = this->engine();
     const auto onButton = [this](sp::MenuButton* sender) { MenuCloseCallback(sender); };
 
@@ -89,7 +91,8 @@ void Play1::miceCatch() {
         m_slotHoles[1] = random.randomInt() % static_cast<int>(kHoles.size());
     } while (m_slotHoles[1] == m_slotHoles[0]);
     m_shown = m_caught <= 3 ? 1 : 2;
-    const float stay = m_caught <= 3 ? kStays[0] : kStays[1];
+    // Gentle play: the youngest get twice as long to catch a mouse.
+    const float stay = (m_caught <= 3 ? kStays[0] : kStays[1]) * (m_gentle ? 2.0f : 1.0f);
 
     m_cycle = Cycle::Waiting;
     m_cycleRunner->runAction(

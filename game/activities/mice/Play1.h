@@ -62,6 +62,8 @@ private:
     /// Mice caught in this game.
     int m_caught = 0;
     int m_secondsLeft = kSeconds;
+    /// Gentle play, as the corner set it when the game was built.
+    bool m_gentle = false;
     int m_bestScore = 0;
 
     CoinCounter m_coins;

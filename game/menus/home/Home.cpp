@@ -1,6 +1,7 @@
 #include "menus/home/Home.h"
 
 #include "action/Actions.h"
+#include "gate/GrownUps.h"
 #include "kit/Animations.h"
 #include "kit/MyClass.h"
 #include "kit/Rocking.h"
@@ -35,6 +36,7 @@ bool Home::init() {
     buildSoundToggle();
     buildPicture();
     buildMainMenu();
+    buildCornerButton();
 
     // The slide is started here rather than from the timeline's first call, so the character
     // arrives in the very frame the play button appears.
@@ -129,6 +131,23 @@ void Home::buildMainMenu() {
     m_rateUs = mainMenu->addButton(std::move(rateUs));
     m_moreGames = mainMenu->addButton(std::move(moreGames));
     m_logo = mainMenu->addButton(std::move(logo));
+}
+
+void Home::buildCornerButton() {
+    // Above the main menu: the logo's box reaches into this corner.
+    auto* menu = addChild(sp::Menu::create(engine()), 21);
+    m_corner = menu->addButton(sp::MenuButton::create(
+        engine(), {"k_btn_corner.png", "", m_cornerPosition, [this](sp::MenuButton*) {
+                       // Quiet: nothing here rewards a child's tap.
+                       if (!m_menuBusy) {
+                           engine().grownUps().ask([this] { openCorner(); });
+                       }
+                   }}));
+}
+
+void Home::openCorner() {
+    cleanup();
+    engine().director().replaceScene(sceneAt(Place::Corner)(engine()), 0.5);
 }
 
 void Home::eventHandler(sp::MenuButton* sender) {

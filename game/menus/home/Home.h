@@ -35,6 +35,9 @@ private:
     void buildSoundToggle();
     void buildPicture();
     void buildMainMenu();
+    /// The grown-ups' way in: small, calm, in the corner away from the play button.
+    void buildCornerButton();
+    void openCorner();
 
     /// Logo, play, rate-us and more-games.
     void eventHandler(sp::MenuButton* sender);
@@ -53,6 +56,7 @@ private:
     sp::Vec2 m_moreGamesPosition{118, 90};
     sp::Vec2 m_rateUsPosition{978, 90};
     sp::Vec2 m_soundTogglePosition{108, 550};
+    sp::Vec2 m_cornerPosition{1056, 600};
 
     /// Set while the exit dialog is open or the logo bounces: the main menu only clicks then.
     bool m_menuBusy = false;
@@ -68,6 +72,7 @@ private:
     sp::MenuButton* m_moreGames = nullptr;
     sp::MenuButton* m_soundOn = nullptr;
     sp::MenuButton* m_soundOff = nullptr;
+    sp::MenuButton* m_corner = nullptr;
     sp::MenuButton* m_yes = nullptr;
     sp::MenuButton* m_no = nullptr;
     sp::MenuButton* m_promotions[4] = {};

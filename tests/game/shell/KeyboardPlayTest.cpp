@@ -8,6 +8,7 @@
 #include "activities/mice/Play1.h"
 #include "activities/soup/Play3.h"
 #include "activities/table/Play7.h"
+#include "corner/Corner.h"
 #include "game/support/GameRun.h"
 #include "game/support/Script.h"
 
@@ -88,7 +89,7 @@ TEST_P(Played, ByTheKeyboardAlone) {
 TEST_P(Played, ByOneSwitchAlone) {
     const Activity& a = GetParam();
     GameRunOptions options;
-    options.storedBools = {{"switch_play", true}};
+    options.storedBools = {{"corner_switch_play", true}};
     const GameRun run = sptest::runScene(a.factory, pressing("frames 1", a.playSec), options);
     EXPECT_TRUE(a.finished(run)) << a.name;
     EXPECT_TRUE(run.all("scene", "class", "Home").empty()) << a.name << ": never went home";
@@ -96,3 +97,11 @@ TEST_P(Played, ByOneSwitchAlone) {
 
 INSTANTIATE_TEST_SUITE_P(EveryActivity, Played, ::testing::ValuesIn(kActivities),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SwitchPlay, IsTurnedOnInTheGrownUpsCornerAndKept) {
+    const sp::Vec2 at = sugarplum::Corner::kSwitchPoint;
+    const GameRun run =
+        sptest::runScene(&sugarplum::Corner::createScene,
+                         "tap " + std::to_string(at.x) + " " + std::to_string(at.y) + "\n");
+    EXPECT_TRUE(run.lastStored("corner_switch_play").boolean());
+}

@@ -46,6 +46,17 @@ const std::vector<Range>& table() {
         {"yp", "float", 8, -320, 350},
         {"Video_Watched", "bool", 0, 0, 1},
         {"p5_check", "int", 3, -1, -1},
+        // The grown-ups' corner.
+        {"corner_music_volume", "float", 0, 0, 1},
+        {"corner_voice_volume", "float", 0, 0, 1},
+        {"corner_effect_volume", "float", 0, 0, 1},
+        {"corner_music_muted", "bool", 0, 0, 1},
+        {"corner_voice_muted", "bool", 0, 0, 1},
+        {"corner_effect_muted", "bool", 0, 0, 1},
+        {"corner_play_minutes", "int", 0, 0, 30, {}, 10},
+        {"corner_gentle_play", "bool", 0, 0, 1},
+        {"corner_switch_play", "bool", 0, 0, 1},
+        {"corner_language", "int", 0, 0, 0},
     };
     return ranges;
 }

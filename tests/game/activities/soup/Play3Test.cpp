@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -83,38 +84,72 @@ GameRun runSoup(const Script& script) {
 
 } // namespace
 
-TEST(Play3, TheWholeSoupFromTheKitchenMenu) {
-    // Launch, home, the kitchen in the chooser, the soup in the kitchen menu.
-    Script script;
-    const double built = script.openDish({198, 270});
-    script.dumpAt(7.6);
-    const Played played = playSoup(script);
-    const double c = played.cookingSec;
-    for (double s = 3.5; s < 10; s += 1.0) {
-        script.dumpAt(c + s);
+namespace {
+
+/// The dumps the whole soup takes, in the order it takes them.
+enum SoupDump {
+    kBuilt,
+    /// 3.5 s after the cooking starts, and each second after, while the countdown shows 6 to 1.
+    kCountingFirst,
+    kCountdownGone = kCountingFirst + 6,
+    kPouringIntoTheBowl,
+    kJustBeforeTheDoneButton,
+    kJustAfterTheDoneButton,
+};
+
+/// The whole soup, played once from the launch for every step of this suite: home, the kitchen
+/// in the chooser, the soup in the kitchen menu, every ingredient, the cooking, the bowl, the
+/// done button, the panel's rate us and more games, and next.
+class WholeSoup : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        Script script;
+        s_built = script.openDish({198, 270});
+        script.dumpAt(7.6); // kBuilt
+        s_played = playSoup(script);
+        const double c = s_played.cookingSec;
+        for (double s = 3.5; s < 10; s += 1.0) {
+            script.dumpAt(c + s); // kCountingFirst ... kCountdownGone
+        }
+        script.dumpAt(c + 10.5);              // kPouringIntoTheBowl
+        script.dumpAt(c + 13.0 - 2 * kFrame); // kJustBeforeTheDoneButton
+        script.dumpAt(c + 13.0 + kFrame);     // kJustAfterTheDoneButton
+        script.waitUntil(c + 13.5);
+        script.line("tap " + at(kDoneButton));
+        // The panel is in place 5.2 s later; rate us and more games leave it there.
+        script.waitUntil(c + 19.0);
+        script.line("tap 658 400");
+        script.line("tap 548 165");
+        script.line("tap 658 285");
+        script.waitUntil(c + 20.0);
+        s_run = std::make_unique<GameRun>(runGame(script.text()));
     }
-    script.dumpAt(c + 10.5);
-    script.dumpAt(c + 13.0 - 2 * kFrame);
-    script.dumpAt(c + 13.0 + kFrame);
-    script.waitUntil(c + 13.5);
-    script.line("tap " + at(kDoneButton));
-    // The panel is in place 5.2 s later; rate us and more games leave it there.
-    script.waitUntil(c + 19.0);
-    script.line("tap 658 400");
-    script.line("tap 548 165");
-    script.line("tap 658 285");
-    script.waitUntil(c + 20.0);
-    const GameRun run = runGame(script.text());
-    ASSERT_EQ(run.status, 0) << run.errors;
+    static void TearDownTestSuite() { s_run.reset(); }
 
-    const auto replaces = run.all("scene", "op", "replace");
-    ASSERT_EQ(replaces.size(), 5u);
-    EXPECT_EQ(replaces[3]["class"].str(), "Play3");
-    EXPECT_NEAR(replaces[3]["t"].num(), built, kFrame);
-    EXPECT_EQ(run.all("message", "text", "cacheSlot3").size(), 1u);
+    void SetUp() override { ASSERT_EQ(run().status, 0) << run().errors; }
 
-    // Built: the water alone is ready, the countdown shows 6, the counter 0.
-    const Json& start = run.dump(0);
+    static const GameRun& run() { return *s_run; }
+    static const Json& dump(SoupDump which) { return s_run->dump(which); }
+    /// When the cooking starts: the third piece's end call.
+    static double cooking() { return s_played.cookingSec; }
+    static std::vector<Json> replaces() { return s_run->all("scene", "op", "replace"); }
+
+    static inline double s_built = 0;
+    static inline Played s_played;
+    static inline std::unique_ptr<GameRun> s_run;
+};
+
+} // namespace
+
+TEST_F(WholeSoup, TheKitchenMenuOpensTheSoup) {
+    ASSERT_EQ(replaces().size(), 5u);
+    EXPECT_EQ(replaces()[3]["class"].str(), "Play3");
+    EXPECT_NEAR(replaces()[3]["t"].num(), s_built, kFrame);
+    EXPECT_EQ(run().all("message", "text", "cacheSlot3").size(), 1u);
+}
+
+TEST_F(WholeSoup, BuiltTheWaterAloneIsReadyTheCountdownShowsSixTheCounterZero) {
+    const Json& start = dump(kBuilt);
     EXPECT_EQ(nodeWithImage(start, "p3_water.png")["color"][0].num(), 255);
     EXPECT_EQ(nodeWithImage(start, "p3_sauce.png")["color"][0].num(), 128);
     EXPECT_EQ(nodeWithImage(start, "p3_cut_1.png")["color"][0].num(), 128);
@@ -122,12 +157,14 @@ TEST(Play3, TheWholeSoupFromTheKitchenMenu) {
     EXPECT_EQ((*findCountdown(start))["text"].str(), "6");
     EXPECT_TRUE((*findCountdown(start))["shown"].boolean());
     EXPECT_EQ(sptest::labelsWithText(start, "0").size(), 1u);
+}
 
+TEST_F(WholeSoup, EachStepPicksPaysAtItsMomentAndReadiesTheNext) {
     // Each step picks with "m_select.mp3" and pays 2 coins at its moment; the water and the
     // sauce pour with "m_falling.mp3", and each step but the pieces readies the next one.
-    std::vector<double> picks, falls, coins, readies;
+    std::vector<double> falls, coins, readies;
     for (std::size_t i = 0; i < kSteps.size(); ++i) {
-        const double d = played.deliveries[i];
+        const double d = s_played.deliveries[i];
         EXPECT_GT(d, 0) << kSteps[i].name << " reaches the pot";
         coins.push_back(d + kSteps[i].coinSec);
         if (i < 2) {
@@ -137,28 +174,29 @@ TEST(Play3, TheWholeSoupFromTheKitchenMenu) {
             readies.push_back(d + kSteps[i].readySec);
         }
     }
-    coins.push_back(c + 11.5); // the soup in the bowl
+    coins.push_back(cooking() + 11.5); // the soup in the bowl
     std::vector<double> values;
-    expectNear(coinWrites(run, &values), coins, "coin rewards");
+    expectNear(coinWrites(run(), &values), coins, "coin rewards");
     std::vector<double> expectedValues;
     for (int v = 2; v <= 18; v += 2) {
         expectedValues.push_back(v);
     }
     EXPECT_EQ(values, expectedValues);
-    EXPECT_EQ(run.soundTimes("m_select.mp3").size(), kSteps.size());
-    expectNear(run.soundTimes("m_falling.mp3"), falls, "pouring");
-    expectNear(run.soundTimes("m_adjust.mp3"), readies, "next step");
+    EXPECT_EQ(run().soundTimes("m_select.mp3").size(), kSteps.size());
+    expectNear(run().soundTimes("m_falling.mp3"), falls, "pouring");
+    expectNear(run().soundTimes("m_adjust.mp3"), readies, "next step");
+}
 
-    // The cooking: the clock and the fire loop from 3.0 s and stop at 9.0 s, when the
-    // countdown has gone 5 to 1 and disappears.
+TEST_F(WholeSoup, TheCookingLoopsFromThreeSecondsWhileTheCountdownGoesToOneAndDisappears) {
+    const double c = cooking();
     for (const char* loop : {"m_clock.mp3", "m_fire.mp3"}) {
-        const auto sounds = run.all("sound", "file", loop);
+        const auto sounds = run().all("sound", "file", loop);
         ASSERT_EQ(sounds.size(), 1u) << loop;
         EXPECT_NEAR(sounds[0]["t"].num(), c + 3.0, kFrame) << loop;
         EXPECT_TRUE(sounds[0]["loop"].boolean()) << loop;
     }
     std::vector<double> stopsWhileCooking;
-    for (double t : timesOf(run.all("stop_effects"))) {
+    for (double t : timesOf(run().all("stop_effects"))) {
         if (t > c && t < c + 13.5 - kFrame) {
             stopsWhileCooking.push_back(t);
         }
@@ -166,15 +204,16 @@ TEST(Play3, TheWholeSoupFromTheKitchenMenu) {
     expectNear(stopsWhileCooking, {c + 9.0}, "the loops stop");
     const char* counts[] = {"6", "5", "4", "3", "2", "1"};
     for (int s = 0; s < 6; ++s) {
-        const Json* label = findCountdown(run.dump(1 + s));
+        const Json* label = findCountdown(dump(static_cast<SoupDump>(kCountingFirst + s)));
         ASSERT_NE(label, nullptr);
         EXPECT_EQ((*label)["text"].str(), counts[s]) << "at +" << 3.5 + s;
         EXPECT_TRUE((*label)["shown"].boolean());
     }
-    EXPECT_FALSE((*findCountdown(run.dump(7)))["shown"].boolean());
+    EXPECT_FALSE((*findCountdown(dump(kCountdownGone)))["shown"].boolean());
+}
 
-    // Pouring into the bowl: the pot's back turns with its front.
-    const Json& pouring = run.dump(8);
+TEST_F(WholeSoup, PouringIntoTheBowlThePotsBackTurnsWithItsFront) {
+    const Json& pouring = dump(kPouringIntoTheBowl);
     const Json& front = nodeWithImage(pouring, "p3_utensil_front.png");
     const Json& back = nodeWithImage(pouring, "p3_utensil_back.png");
     EXPECT_EQ(back["parent"].num(), front["id"].num());
@@ -182,17 +221,21 @@ TEST(Play3, TheWholeSoupFromTheKitchenMenu) {
     EXPECT_EQ(front["y"].num(), 320);
     EXPECT_NEAR(front["rotation"].num(), -50, 1e-3);
     EXPECT_TRUE(nodeWithImage(pouring, "p3_bowl_front.png")["shown"].boolean());
+}
 
-    // The done button at step E; the panel's fanfare at its tap; next leads to the kitchen.
-    EXPECT_FALSE(nodeWithImage(run.dump(9), "c_btn_next.png")["shown"].boolean());
-    EXPECT_TRUE(nodeWithImage(run.dump(10), "c_btn_next.png")["shown"].boolean());
-    expectNear(run.soundTimes("m_scene_done.mp3"), {c + 13.5}, "fanfare");
-    EXPECT_EQ(run.all("message", "text", "showSlot3").size(), 1u);
-    EXPECT_EQ(run.all("message", "text", "rateUs").size(), 1u);
-    EXPECT_EQ(run.all("message", "text", "moreGames").size(), 1u);
-    EXPECT_EQ(replaces[4]["class"].str(), "Play2");
-    EXPECT_NEAR(replaces[4]["t"].num(), c + 19.0, kFrame);
-    EXPECT_EQ(replaces[4]["fade"].num(), 1.0);
+TEST_F(WholeSoup, TheDoneButtonThenThePanelWhoseNextLeadsToTheKitchen) {
+    const double c = cooking();
+    EXPECT_FALSE(
+        nodeWithImage(dump(kJustBeforeTheDoneButton), "c_btn_next.png")["shown"].boolean());
+    EXPECT_TRUE(nodeWithImage(dump(kJustAfterTheDoneButton), "c_btn_next.png")["shown"].boolean());
+    expectNear(run().soundTimes("m_scene_done.mp3"), {c + 13.5}, "fanfare");
+    EXPECT_EQ(run().all("message", "text", "showSlot3").size(), 1u);
+    EXPECT_EQ(run().all("message", "text", "rateUs").size(), 1u);
+    EXPECT_EQ(run().all("message", "text", "moreGames").size(), 1u);
+    ASSERT_EQ(replaces().size(), 5u);
+    EXPECT_EQ(replaces()[4]["class"].str(), "Play2");
+    EXPECT_NEAR(replaces()[4]["t"].num(), c + 19.0, kFrame);
+    EXPECT_EQ(replaces()[4]["fade"].num(), 1.0);
 }
 
 TEST(Play3, PlayAgainCooksAnotherSoup) {

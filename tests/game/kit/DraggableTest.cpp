@@ -21,12 +21,12 @@ using namespace sugarplum;
 
 namespace {
 
-/// Two items on a layer: the first drops on a target to the right, the second must wait for
-/// it.
-class DragLayer final : public GameLayer {
+/// Two items on a layer of no scene of the game (the frame's plain rules): the first drops on a
+/// target to the right, the second must wait for it.
+class TwoItemBoard final : public GameLayer {
 public:
     using GameLayer::GameLayer;
-    const char* className() const override { return "Play7"; }
+    const char* className() const override { return "TwoItemBoard"; }
 
     DragBoard board{*this};
     sp::Sprite* first = nullptr;
@@ -50,12 +50,12 @@ const sp::Rect kTarget{{700, 100}, {200, 200}};
 
 struct Board : ::testing::Test {
     Harness h;
-    DragLayer* layer = nullptr;
+    TwoItemBoard* layer = nullptr;
     std::vector<std::string> calls;
 
     void SetUp() override {
-        auto scene = createSceneWith<DragLayer>(h.engine());
-        layer = static_cast<DragLayer*>(scene->layer());
+        auto scene = createSceneWith<TwoItemBoard>(h.engine());
+        layer = static_cast<TwoItemBoard*>(scene->layer());
         h.engine().director().runWithScene(std::move(scene));
         h.tick();
     }

@@ -3,10 +3,10 @@
 #include "game/support/GameRun.h"
 #include "game/support/WindowDriver.h"
 
+#include "gate/ParentGate.h"
 #include "runtime/Engine.h"
 #include "scene/Scene.h"
 #include "scene/Sprite.h"
-#include "sdl/ParentGate.h"
 #include "sdl/WindowPlatform.h"
 #include "services/SqliteSettingsStore.h"
 
@@ -161,13 +161,14 @@ void openGateFromHome(WindowDriver& window) {
     window.frames(1);
 }
 
-int wrongChoice(const sp::sdl::ParentGate& gate) {
-    for (int i = 0; i < 3; ++i) {
-        if (gate.choice(i) != gate.answer()) {
-            return i;
-        }
+/// Types `number` on the gate's pad with the mouse, three digits.
+void typeOnGate(WindowDriver& window, const sp::ParentGate& gate, int number) {
+    const std::string digits = std::to_string(1000 + number).substr(1);
+    for (char digit : digits) {
+        const sp::Vec2 key = gate.keyPoint(digit - '0');
+        window.click(key.x, key.y);
     }
-    return -1;
+    window.frames(1);
 }
 
 TEST(WindowGate, ALinkOpensOnlyAfterTheAnswerAndTheGameHoldsStillMeanwhile) {
@@ -179,7 +180,7 @@ TEST(WindowGate, ALinkOpensOnlyAfterTheAnswerAndTheGameHoldsStillMeanwhile) {
     {
         WindowDriver window(options);
         openGateFromHome(window);
-        sp::sdl::ParentGate& gate = *window.session().gate();
+        sp::ParentGate& gate = *window.session().gate();
         ASSERT_TRUE(gate.isOpen());
         EXPECT_TRUE(gate.question().starts_with("What is ")) << gate.question();
         EXPECT_TRUE(window.opened().empty());
@@ -190,27 +191,24 @@ TEST(WindowGate, ALinkOpensOnlyAfterTheAnswerAndTheGameHoldsStillMeanwhile) {
         window.wait(2);
         EXPECT_EQ(director.frame(), frame);
 
-        // Not passing: a tap beside the buttons, a press that slides off its button, a wrong
-        // answer (which closes the gate).
+        // Not passing: a tap beside the keys, a press that slides off its key, a wrong answer
+        // (which asks another question).
         window.click(548, 600);
-        const sp::Vec2 right = gate.answerPoint([&] {
-            for (int i = 0; i < 3; ++i) {
-                if (gate.choice(i) == gate.answer()) {
-                    return i;
-                }
-            }
-            return -1;
-        }());
-        window.mouse(SDL_MOUSEBUTTONDOWN, right.x, right.y);
-        window.mouse(SDL_MOUSEMOTION, right.x, right.y + 200);
-        window.mouse(SDL_MOUSEBUTTONUP, right.x, right.y + 200);
+        const sp::Vec2 first = gate.keyPoint(gate.answer() / 100);
+        window.mouse(SDL_MOUSEBUTTONDOWN, first.x, first.y);
+        window.mouse(SDL_MOUSEMOTION, first.x, first.y + 300);
+        window.mouse(SDL_MOUSEBUTTONUP, first.x, first.y + 300);
         window.frames(1);
+        EXPECT_TRUE(gate.typed().empty());
+        const std::string asked = gate.question();
+        typeOnGate(window, gate, (gate.answer() + 1) % 1000);
         EXPECT_TRUE(gate.isOpen());
-        const sp::Vec2 wrong = gate.answerPoint(wrongChoice(gate));
-        window.click(wrong.x, wrong.y, 3);
+        EXPECT_NE(gate.question(), asked);
+        EXPECT_TRUE(window.opened().empty());
+        EXPECT_EQ(director.frame(), frame);
+        window.key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
         window.frames(1);
         EXPECT_FALSE(gate.isOpen());
-        EXPECT_TRUE(window.opened().empty());
         EXPECT_EQ(director.frame(), frame + 1) << "the game goes on once the gate is closed";
 
         // The cancel button (by mouse or by finger) and the back key close it too; the game
@@ -219,7 +217,7 @@ TEST(WindowGate, ALinkOpensOnlyAfterTheAnswerAndTheGameHoldsStillMeanwhile) {
             window.click(kRateUs.x, kRateUs.y);
             window.frames(1);
             ASSERT_TRUE(gate.isOpen());
-            const sp::Vec2 cancel = gate.cancelPoint();
+            const sp::Vec2 cancel = gate.keyPoint(sp::ParentGate::kCancel);
             if (way == 0) {
                 window.click(cancel.x, cancel.y);
             } else if (way == 1) {
@@ -237,12 +235,7 @@ TEST(WindowGate, ALinkOpensOnlyAfterTheAnswerAndTheGameHoldsStillMeanwhile) {
         // The answer opens the link, as the desktop opens a store link.
         window.click(kRateUs.x, kRateUs.y);
         window.frames(1);
-        for (int i = 0; i < 3; ++i) {
-            if (gate.choice(i) == gate.answer()) {
-                window.click(gate.answerPoint(i).x, gate.answerPoint(i).y, 2);
-            }
-        }
-        window.frames(1);
+        typeOnGate(window, gate, gate.answer());
         EXPECT_EQ(window.opened(), std::vector<std::string>{kRateUsLink});
         EXPECT_FALSE(gate.isOpen());
         window.wait(1);
@@ -254,6 +247,55 @@ TEST(WindowGate, ALinkOpensOnlyAfterTheAnswerAndTheGameHoldsStillMeanwhile) {
     ASSERT_EQ(replay.status, 0) << replay.errors;
     EXPECT_EQ(gameEvents(replay.lines), live);
     EXPECT_EQ(replay.all("url").size(), 5u);
+}
+
+TEST(WindowGate, EveryLinkOutAndTheCornerWaitBehindTheGate) {
+    ScratchDir dir;
+    sp::sdl::WindowOptions options;
+    options.storePath = (dir / "settings.sqlite").string();
+    WindowDriver window(options);
+    window.wait(2.5);
+    ASSERT_EQ(window.runningClass(), "Home");
+    sp::ParentGate& gate = *window.session().gate();
+    struct Way {
+        const char* name;
+        bool exitDialog;
+        sp::Vec2 tap;
+        const char* opens;
+    };
+    const Way ways[] = {
+        {"more games", false, {118, 90}, "https://play.google.com/store/apps/dev?id=tovistudio"},
+        {"promotion 1", true, {360, 360}, "id=com.tovimoplay.roomsparkle"},
+        {"promotion 2", true, {660, 360}, "id=com.tovimo.sugarplumcook"},
+        {"promotion 3", true, {360, 200}, "id=com.tovimoplay.bubblewheels"},
+        {"promotion 4", true, {660, 200}, "id=com.tovimo.heelcrafter"},
+        {"the corner", false, {1056, 600}, nullptr},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        if (way.exitDialog) {
+            window.key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
+            window.wait(1.1);
+        }
+        const std::size_t opened = window.opened().size();
+        window.click(way.tap.x, way.tap.y);
+        window.frames(1);
+        ASSERT_TRUE(gate.isOpen());
+        // Random taps of a child do not pass.
+        typeOnGate(window, gate, (gate.answer() + 7) % 1000);
+        EXPECT_EQ(window.opened().size(), opened);
+        EXPECT_EQ(window.runningClass(), "Home");
+        typeOnGate(window, gate, gate.answer());
+        EXPECT_FALSE(gate.isOpen());
+        if (way.opens) {
+            ASSERT_EQ(window.opened().size(), opened + 1);
+            EXPECT_NE(window.opened().back().find(way.opens), std::string::npos)
+                << window.opened().back();
+        } else {
+            window.wait(0.6);
+            EXPECT_EQ(window.runningClass(), "Corner");
+        }
+    }
 }
 
 TEST(WindowGate, WithoutTheGateALinkOpensAtOnce) {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace sp::sdl {
+namespace sp {
 
 /// How the gate looks: the game's font and pictures, by their names in the assets directory.
 /// An empty picture name leaves that part undrawn (its text is still shown).
@@ -12,11 +12,15 @@ struct GateLook {
     std::string font = "Arial";
     /// The board behind the question, centred on the screen.
     std::string panel;
-    /// One answer button; its number is written over it.
-    std::string answer;
+    /// One key of the number pad; its digit is written over it.
+    std::string key;
+    /// The key that takes back the last digit.
+    std::string erase;
+    /// One place of the three-digit answer.
+    std::string slot;
     /// The close button at the board's top right corner.
     std::string cancel;
     Color ink{59, 42, 37};
 };
 
-} // namespace sp::sdl
+} // namespace sp
