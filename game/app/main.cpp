@@ -34,6 +34,7 @@ struct Options {
     bool stats = false;
     bool verbose = false;
     bool noGate = false;
+    bool noDamage = false;
     std::optional<sp::sdl::RendererKind> renderer;
     std::string frameLog;
     std::string lang;
@@ -43,7 +44,7 @@ constexpr const char* kUsage =
     "usage: sugarplum [--headless] [--script FILE|-] [--store PATH] [--seed N]\n"
     "                 [--assets DIR] [--record FILE] [--stats] [--verbose]\n"
     "                 [--no-gate] [--renderer auto|software|accelerated] [--frame-log FILE]\n"
-    "                 [--lang CODE]\n";
+    "                 [--lang CODE] [--no-damage]\n";
 
 constexpr const char* kHelp =
     "\n"
@@ -72,6 +73,8 @@ constexpr const char* kHelp =
     "  --lang CODE       the language the game takes for the system's (en, es, fr, ...; window\n"
     "                    default: the desktop's; headless default: en); a grown-up's choice in\n"
     "                    the game comes first, and a language without a pack speaks English\n"
+    "  --no-damage       redraws the whole window every frame, not only what changed (also\n"
+    "                    SUGARPLUM_NO_DAMAGE=1 in the environment)\n"
     "  -h, --help        shows this text\n"
     "\n"
     "in the window:\n"
@@ -109,6 +112,8 @@ std::optional<Options> parse(int argc, char** argv, int& status) {
             o.verbose = true;
         } else if (arg == "--no-gate") {
             o.noGate = true;
+        } else if (arg == "--no-damage") {
+            o.noDamage = true;
         } else if (arg == "--script") {
             if (!value(o.script)) {
                 return std::nullopt;
@@ -252,6 +257,8 @@ int main(int argc, char** argv) {
     window.renderer = options->renderer;
     window.frameLogPath = options->frameLog;
     window.locale = options->lang;
+    const char* noDamage = std::getenv("SUGARPLUM_NO_DAMAGE");
+    window.damage = !options->noDamage && !(noDamage && *noDamage && std::string(noDamage) != "0");
     return sp::sdl::runWindow(window,
                               [](sp::Engine& engine) { return sugarplum::startUp(engine); });
 }
