@@ -6,7 +6,7 @@
 Only what changed is made again: DIR keeps a stamp file with a hash of each output's inputs
 (the final SVG text with palette and shared shapes filled in, the sound recipe, the font file).
 The conventions of the sources are in assets/README.md. Python standard library only; the
-external tools (rsvg-convert, ImageMagick, festival, fluidsynth, sox, ffmpeg, lame) are run
+external tools (rsvg-convert, ImageMagick, fluidsynth, sox, ffmpeg, lame) are run
 without a shell.
 """
 
@@ -604,35 +604,44 @@ def finish(wav, out, target, peak_limit, work, source):
 
 
 def voice_tasks(root, mix):
+    """Each language's recorded lines (sounds/voices/<lang>/<line>.flac, made by
+    sounds/voices/record.py) brought to the voice loudness: English under the table's own names,
+    every other language under lang/<code>/ with the same names, where the game looks first."""
     folder = os.path.join(root, "sounds")
     voice = read_json(os.path.join(folder, "voice.json"))
-    table = os.path.join(folder, "voices.tsv")
     tasks = []
-    for n, line in enumerate(read_text(table).splitlines(), 1):
-        if not line.strip() or line.startswith("#"):
-            continue
-        parts = line.split("\t")
-        if len(parts) != 2 or not parts[0].endswith(".mp3") or not parts[1].strip():
-            raise BuildError(f"{rel(table)}:{n}: expected 'file.mp3<TAB>words'")
-        name, words = parts[0].strip(), parts[1].strip()
-        source = f"{rel(table)}:{n} ({name})"
-        cls, target = mix_target(mix, name, "voice")
+    for code, lang in voice["languages"].items():
+        table = os.path.join(folder, lang["table"])
+        for n, line in enumerate(read_text(table).splitlines(), 1):
+            if not line.strip() or line.startswith("#"):
+                continue
+            parts = line.split("\t")
+            if len(parts) != 2 or not parts[0].endswith(".mp3") or not parts[1].strip():
+                raise BuildError(f"{rel(table)}:{n}: expected 'file.mp3<TAB>words'")
+            name, words = parts[0].strip(), parts[1].strip()
+            source = f"{rel(table)}:{n} ({name})"
+            recording = os.path.join(folder, "voices", code, name[: -len(".mp3")] + ".flac")
+            if not os.path.isfile(recording):
+                raise BuildError(f"{source}: no recording {rel(recording)} (sounds/voices/record.py makes it)")
+            cls, target = mix_target(mix, name, "voice")
 
-        def make(out, work, words=words, source=source, target=target):
-            text, raw = os.path.join(work, "words.txt"), os.path.join(work, "raw.wav")
-            with open(text, "w", encoding="utf-8") as f:
-                f.write(words + "\n")
-            # HTS engine options ride on the voice's own list; -r stretches the speaking rate.
-            options = " ".join(f'("{k}" {v})' for k, v in voice["hts"].items())
-            run(["text2wave", "-eval", f"(voice_{voice['voice']})",
-                 "-eval", f"(set! hts_engine_params (append hts_engine_params '({options})))",
-                 "-scale", str(voice["scale"]), "-o", raw, text], source)
-            wav = os.path.join(work, "voice.wav")
-            run(["sox", raw, "-r", str(RATE), "-b", "16", "-c", "1", wav] + voice["sox"], source)
-            finish(wav, out, target, mix["peak"], work, source)
+            def make(out, work, recording=recording, source=source, target=target):
+                wav = os.path.join(work, "voice.wav")
+                run(["sox", recording, "-r", str(RATE), "-b", "16", "-c", "1", wav], source)
+                finish(wav, out, target, mix["peak"], work, source)
 
-        tasks.append(sound_task(name, digest("voice", json.dumps(voice), words, target, mix["peak"]), source, make,
-                                cls))
+            out_name = name if code == "en" else f"lang/{code}/{name}"
+            tasks.append(sound_task(out_name, digest("voice", file_hash(recording, source), words, target,
+                                                     mix["peak"]), source, make, cls))
+
+    # Who speaks each language and under which licence, for the grown-ups' corner to show.
+    def licences(out, work):
+        with open(out, "w", encoding="utf-8") as f:
+            for code, lang in voice["languages"].items():
+                f.write(f"{code}\t{lang['voice']}\tPiper voice from rhasspy/piper-voices\t{lang['licence']}\n")
+
+    tasks.append(Task("voices.LICENSE.txt", digest("voice licences", json.dumps(voice, sort_keys=True)),
+                      rel(os.path.join(folder, "voice.json")), licences))
     return tasks
 
 

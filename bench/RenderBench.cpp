@@ -211,7 +211,9 @@ private:
     SDL_Renderer* m_renderer;
 };
 
-void engineFrame(benchmark::State& state) {
+/// `movers` sprites move every frame (none: the same frame again), drawn with damage tracking
+/// or redrawn whole.
+void engineFrames(benchmark::State& state, bool damage, int movers) {
     BusyFrame frame;
     std::ostringstream sink;
     sp::EventLog events(sink, [] { return 0.0; });
@@ -236,14 +238,27 @@ void engineFrame(benchmark::State& state) {
                 engine, {.text = t.text, .font = "Arial", .size = t.size, .color = t.color}))
             ->setPosition(t.position);
     }
+    std::vector<sp::Node*> moving;
+    // The first sprites after the background: two small ones and a medium one.
+    for (std::size_t i = 1;
+         i < scene->children().size() && static_cast<int>(moving.size()) < movers; ++i) {
+        moving.push_back(scene->children()[i].get());
+    }
     engine.director().runWithScene(std::move(scene));
 
     SoftwareTarget target;
     sp::sdl::SdlRenderer renderer(
         target.renderer(), engine.assets(), platform,
-        {.designSize = {kWidth, kHeight}, .present = false, .smooth = {}});
+        {.designSize = {kWidth, kHeight}, .present = false, .smooth = {}, .damage = damage});
     engine.director().draw(renderer); // decodes everything once, outside the timing
+    int step = 0;
     for (auto _ : state) {
+        ++step;
+        for (sp::Node* node : moving) {
+            // Back and forth by a few points, as a dragged or bobbing item goes.
+            const sp::Vec2 at = node->position();
+            node->setPosition({at.x + ((step / 20) % 2 ? -2.0f : 2.0f), at.y});
+        }
         engine.director().draw(renderer);
     }
     state.counters["frames/s"] =
@@ -345,7 +360,24 @@ void plainSdlUntrimmedOverlays(benchmark::State& state) {
 
 } // namespace
 
+void engineFrame(benchmark::State& state) {
+    engineFrames(state, false, 0);
+}
+
+/// Three sprites moving: the whole frame redrawn, or only what they changed.
+void engineFrameMoving(benchmark::State& state) {
+    engineFrames(state, false, 3);
+}
+
+void engineFrameMovingDamaged(benchmark::State& state) {
+    engineFrames(state, true, 3);
+}
+
 BENCHMARK(engineFrame)->Name("RenderBusyFrame/Engine")->Unit(benchmark::kMillisecond);
+BENCHMARK(engineFrameMoving)->Name("RenderBusyFrame/EngineMoving")->Unit(benchmark::kMillisecond);
+BENCHMARK(engineFrameMovingDamaged)
+    ->Name("RenderBusyFrame/EngineMovingDamaged")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(plainSdl)->Name("RenderBusyFrame/PlainSdl")->Unit(benchmark::kMillisecond);
 BENCHMARK(plainSdlUntrimmedOverlays)
     ->Name("RenderBusyFrame/PlainSdlUntrimmedOverlays")

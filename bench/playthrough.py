@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Plays the game in a window under Xvfb and reports what its frames cost, per renderer.
 
-    python3 bench/playthrough.py [--binary build-bench/sugarplum] [--renderers software,accelerated]
+    python3 bench/playthrough.py [--binary build-bench/sugarplum]
+        [--renderers software,software-no-damage,accelerated]
 
 For each renderer: starts Xvfb (Mesa's llvmpipe is then the only OpenGL), launches the game
-with --renderer and --frame-log, plays bench/playthrough.script through the X server with
+with --renderer and --frame-log (a "-no-damage" suffix adds --no-damage: the software
+renderer redrawing the whole window every frame), plays bench/playthrough.script through the X server with
 xdotool (the script runner's commands: wait, tap, down, move, up, drag, back), and reports per
 scene the median, p95 and worst frame, the frames over 16.7 ms, the time from launch to the
 first frame shown, the peak memory (VmHWM) and the CPU the game took. Needs Xvfb and xdotool
@@ -136,7 +138,9 @@ def percentile(values, p):
     return ordered[min(len(ordered) - 1, int(p * len(ordered)))]
 
 
-def run(binary, renderer, script, assets):
+def run(binary, variant, script, assets):
+    renderer, _, rest = variant.partition("-")
+    extra = ["--no-damage"] if rest == "no-damage" else []
     xvfb, display = start_xvfb()
     work = tempfile.mkdtemp(prefix="sp-playthrough-")
     log = os.path.join(work, "frames.tsv")
@@ -151,7 +155,7 @@ def run(binary, renderer, script, assets):
                    env=env, stdout=subprocess.DEVNULL, check=True)
     try:
         launched = time.time()
-        game = subprocess.Popen(cmd, env=env, stderr=subprocess.PIPE, text=True)
+        game = subprocess.Popen(cmd + extra, env=env, stderr=subprocess.PIPE, text=True)
         # Nothing else runs until the first frame is shown, so the launch is timed alone.
         wait_for_first_frame(log, game)
         window = subprocess.run(["xdotool", "search", "--sync", "--name", "^Sugarplum$"], env=env,
@@ -192,7 +196,7 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("--binary", default=os.path.join(HERE, "..", "build-bench", "sugarplum"))
     ap.add_argument("--assets", help="the built assets (default: beside the binary)")
-    ap.add_argument("--renderers", default="software,accelerated")
+    ap.add_argument("--renderers", default="software,software-no-damage,accelerated")
     ap.add_argument("--script", default=os.path.join(HERE, "playthrough.script"))
     args = ap.parse_args()
     for renderer in args.renderers.split(","):

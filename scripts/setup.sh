@@ -10,7 +10,7 @@ PACKAGES=(
     libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
     libsqlite3-dev libpugixml-dev libgtest-dev libgmock-dev libbenchmark-dev
     librsvg2-bin sox libsox-fmt-mp3 lame imagemagick ffmpeg
-    festival festvox-us-slt-hts fluidsynth musescore-general-soundfont
+    pocketsphinx pocketsphinx-en-us fluidsynth musescore-general-soundfont
     fonts-dejavu-core fonts-liberation2
     xvfb xauth xdotool x11-utils openbox clang-format
     fonts-comfortaa fonts-comic-neue fonts-open-sans

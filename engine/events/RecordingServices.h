@@ -33,7 +33,8 @@ private:
 /// the log become events; randomness comes from a seeded source.
 class RecordingPlatform final : public Platform {
 public:
-    RecordingPlatform(EventLog& events, std::uint32_t seed) : m_events(events), m_random(seed) {}
+    RecordingPlatform(EventLog& events, std::uint32_t seed, std::string locale = "en")
+        : m_events(events), m_random(seed), m_locale(std::move(locale)) {}
     void log(LogPriority priority, std::string_view tag, std::string_view text) override;
     void openUrl(const std::string& url) override;
     void startAdsClient() override;
@@ -42,6 +43,7 @@ public:
     int randomInt() override { return m_random.next(); }
     /// Printed as asked; the runner shows nothing, so the scene goes on as without a video.
     bool showRewardedVideo() override;
+    std::string systemLocale() const override { return m_locale; }
     /// Starts the random source again from `seed`.
     void reseed(std::uint32_t seed) { m_random = UniformRandom(seed); }
 
@@ -52,6 +54,7 @@ private:
     EventLog& m_events;
     UniformRandom m_random;
     std::optional<int> m_exitStatus;
+    std::string m_locale;
 };
 
 /// Reports every write of the store it wraps that the store made durable, once it is, one event

@@ -16,8 +16,8 @@ HeadlessSession::HeadlessSession(std::ostream& out, const HeadlessOptions& optio
                                  const ScreenshooterFactory& screenshooter)
     : m_lock(options.storePath.empty() ? nullptr : std::make_unique<StoreLock>(options.storePath)),
       m_events(out, [this] { return m_engine ? m_engine->director().time() : 0.0; }),
-      m_platform(m_events, options.seed), m_audio(m_events), m_text(std::move(text)),
-      m_observer(m_events), m_frameLimit(options.frameLimit) {
+      m_platform(m_events, options.seed, options.locale), m_audio(m_events),
+      m_text(std::move(text)), m_observer(m_events), m_frameLimit(options.frameLimit) {
     if (m_lock && !m_lock->refusal().empty()) {
         return;
     }

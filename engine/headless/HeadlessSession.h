@@ -26,6 +26,8 @@ struct HeadlessOptions {
     std::string assetsDir;
     /// See ScriptHost::frameLimit; 0: none.
     long long frameLimit = 0;
+    /// The locale the game takes for the system's.
+    std::string locale = "en";
 };
 
 /// One headless run of a game: the engine over recording services on a virtual clock, its

@@ -27,6 +27,18 @@ Engine::~Engine() {
     clearGraveyard();
 }
 
+void Engine::setLanguage(const std::string& code) {
+    m_assets.setLanguage(code);
+    for (AssetResolver* follower : m_languageFollowers) {
+        follower->setLanguage(code);
+    }
+}
+
+void Engine::followLanguage(AssetResolver& resolver) {
+    resolver.setLanguage(m_assets.language());
+    m_languageFollowers.push_back(&resolver);
+}
+
 Logger& Engine::log() {
     return m_services.platform;
 }

@@ -44,6 +44,11 @@ public:
     InputDispatcher& input() { return *m_input; }
     TextureCache& textures() { return m_textures; }
     const AssetResolver& assets() const { return m_assets; }
+    /// Files of the language `code` come first from now on (see AssetResolver), for the engine
+    /// and every resolver following it; pictures already loaded stay as they are.
+    void setLanguage(const std::string& code);
+    /// A backend's own resolver (its renderer's, its audio's) takes the engine's language too.
+    void followLanguage(AssetResolver& resolver);
     AudioEngine& audio() { return m_services.audio; }
     SettingsStore& store() { return m_services.store; }
     Platform& platform() { return m_services.platform; }
@@ -69,6 +74,7 @@ public:
 private:
     EngineServices m_services;
     AssetResolver m_assets;
+    std::vector<AssetResolver*> m_languageFollowers;
     TextureCache m_textures;
     std::unique_ptr<Director> m_director;
     std::unique_ptr<InputDispatcher> m_input;

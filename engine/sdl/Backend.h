@@ -61,6 +61,11 @@ struct WindowOptions {
     std::optional<RendererKind> renderer;
     /// Where each drawn frame's time and running scene are written; empty: nowhere.
     std::string frameLogPath;
+    /// The locale the game takes for the system's (--lang); empty: the desktop's own.
+    std::string locale;
+    /// On SDL's software renderer, each frame redraws and presents only the rectangles that
+    /// changed (--no-damage: the whole window); the accelerated renderer redraws everything.
+    bool damage = true;
 };
 
 /// Creates the game's application object once the engine exists (the start-up hook).

@@ -42,7 +42,7 @@ SDL_Texture* makeTexture(SDL_Renderer* renderer, int w, int h, const std::uint32
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const AssetResolver& assets, Logger& log,
                          const SdlRendererOptions& options)
     : m_renderer(renderer), m_assets(assets), m_log(log), m_design(options.designSize),
-      m_present(options.present), m_fonts(log) {
+      m_present(options.present), m_fonts(log), m_damage(options.damage) {
     m_fallbackFont = assets.directory() + "/Arial.ttf";
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer, &info);
@@ -86,6 +86,8 @@ SdlRenderer::~SdlRenderer() {
 }
 
 void SdlRenderer::releaseTexture(const std::string& name) {
+    // Another texture may take its address: the last frame's calls no longer tell what it drew.
+    m_redrawAll = true;
     if (auto it = m_pictures.find(name); it != m_pictures.end()) {
         if (it->second.texture) {
             SDL_DestroyTexture(it->second.texture);
@@ -161,16 +163,14 @@ void SdlRenderer::drawQuad(SDL_Texture* texture, const SDL_Rect* source, const Q
     if (lengthAcross <= 0 || lengthDown <= 0) {
         return;
     }
-    SDL_SetTextureBlendMode(texture, blend);
-    chooseSampling(texture, q);
+    const SDL_ScaleMode scale = sampling(texture, q);
     const float dot = q.across.x * q.down.x + q.across.y * q.down.y;
     if (std::fabs(dot) <= 1e-4f * lengthAcross * lengthDown) {
         // A rectangle, maybe turned or mirrored: the renderer's copy, which it does fastest.
-        SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
-        SDL_SetTextureAlphaMod(texture, alpha);
+        const SDL_Color mod{color.r, color.g, color.b, alpha};
         if (q.across.y == 0 && q.down.x == 0 && q.across.x > 0 && q.down.y > 0) {
             const SDL_FRect dst{q.origin.x, q.origin.y, q.across.x, q.down.y};
-            SDL_RenderCopyF(m_renderer, texture, source, &dst);
+            m_frame.copy(texture, source, dst, mod, blend, scale);
             return;
         }
         const float angle = std::atan2(q.across.y, q.across.x) * 180.0f / std::numbers::pi_v<float>;
@@ -179,15 +179,13 @@ void SdlRenderer::drawQuad(SDL_Texture* texture, const SDL_Rect* source, const Q
                                 q.origin.y + (q.across.y + q.down.y) / 2};
         const SDL_FRect dst{centre.x - lengthAcross / 2, centre.y - lengthDown / 2, lengthAcross,
                             lengthDown};
-        SDL_RenderCopyExF(m_renderer, texture, source, &dst, angle, nullptr,
-                          cross < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+        m_frame.copyTurned(texture, source, dst, angle,
+                           cross < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE, mod, blend, scale);
         return;
     }
     // Sheared (a turned child of an unevenly scaled parent): two triangles. Geometry takes its
     // colour from the vertices; the texture's own modulation is kept neutral so it is not
     // applied twice on renderers that would add it.
-    SDL_SetTextureColorMod(texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(texture, 255);
     int tw = 0, th = 0;
     SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
     const SDL_Rect src = source ? *source : SDL_Rect{0, 0, tw, th};
@@ -203,10 +201,10 @@ void SdlRenderer::drawQuad(SDL_Texture* texture, const SDL_Rect* source, const Q
         {{o.x + q.down.x, o.y + q.down.y}, c, {u0, v1}},
     };
     static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(m_renderer, texture, v, 4, kIndices, 6);
+    m_frame.geometry(texture, v, 4, kIndices, 6, blend, scale);
 }
 
-void SdlRenderer::chooseSampling(SDL_Texture* texture, const Quad& q) {
+SDL_ScaleMode SdlRenderer::sampling(SDL_Texture* texture, const Quad& q) const {
     SDL_ScaleMode mode = SDL_ScaleModeNearest;
     if (m_smooth && texture != m_placeholder) {
         // One texel a pixel, upright: nearest is exact there, and cheapest.
@@ -217,7 +215,7 @@ void SdlRenderer::chooseSampling(SDL_Texture* texture, const Quad& q) {
                               std::fabs(q.down.y - static_cast<float>(h)) < 0.01f;
         mode = oneToOne ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
     }
-    SDL_SetTextureScaleMode(texture, mode);
+    return mode;
 }
 
 // --- frame ------------------------------------------------------------------------------
@@ -226,9 +224,19 @@ void SdlRenderer::beginFrame() {
     m_texts.beginFrame();
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(m_renderer, &w, &h);
-    m_view = Viewport::fit(m_design, {static_cast<float>(w), static_cast<float>(h)});
-    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
-    SDL_RenderClear(m_renderer);
+    const Viewport view = Viewport::fit(m_design, {static_cast<float>(w), static_cast<float>(h)});
+    if (view.output.width != m_view.output.width || view.output.height != m_view.output.height) {
+        // What the output kept is of another size, or gone.
+        m_redrawAll = true;
+    }
+    m_view = view;
+    m_frame.clear();
+    // A fill rather than SDL's clear, which ignores the clip rectangle of a partial redraw.
+    m_frame.fill(outputRect(), {0, 0, 0, 255}, SDL_BLENDMODE_NONE);
+}
+
+SDL_FRect SdlRenderer::outputRect() const {
+    return {0, 0, m_view.output.width, m_view.output.height};
 }
 
 void SdlRenderer::drawPlaceholder(const Transform& world, Size size, std::uint8_t opacity) {
@@ -282,12 +290,11 @@ void SdlRenderer::fillMargins(Rect drawn, const EdgeColours& edges, Color tint,
         const Vec2 bottomRight = toPixels.apply({strip.rect.right(), strip.rect.bottom()});
         const SDL_FRect rect{topLeft.x, topLeft.y, bottomRight.x - topLeft.x,
                              bottomRight.y - topLeft.y};
-        SDL_SetRenderDrawBlendMode(m_renderer,
-                                   alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(m_renderer, static_cast<Uint8>(c.r * tint.r / 255),
-                               static_cast<Uint8>(c.g * tint.g / 255),
-                               static_cast<Uint8>(c.b * tint.b / 255), alpha);
-        SDL_RenderFillRectF(m_renderer, &rect);
+        m_frame.fill(rect,
+                     {static_cast<Uint8>(c.r * tint.r / 255),
+                      static_cast<Uint8>(c.g * tint.g / 255),
+                      static_cast<Uint8>(c.b * tint.b / 255), alpha},
+                     alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     }
 }
 
@@ -304,10 +311,8 @@ bool SdlRenderer::fillUpright(const Quad& q, SDL_Color colour, Color tint, std::
     const SDL_FRect rect{std::min(q.origin.x, q.origin.x + q.across.x),
                          std::min(q.origin.y, q.origin.y + q.down.y), std::fabs(q.across.x),
                          std::fabs(q.down.y)};
-    SDL_SetRenderDrawBlendMode(m_renderer, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(m_renderer, mod(colour.r, tint.r), mod(colour.g, tint.g),
-                           mod(colour.b, tint.b), alpha);
-    SDL_RenderFillRectF(m_renderer, &rect);
+    m_frame.fill(rect, {mod(colour.r, tint.r), mod(colour.g, tint.g), mod(colour.b, tint.b), alpha},
+                 alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     return true;
 }
 
@@ -351,21 +356,23 @@ void SdlRenderer::drawLabel(const Label& label, const Transform& world) {
 
 void SdlRenderer::drawParticles(const ParticleSystem& system, const Transform& world) {
     SDL_Texture* texture = m_dot;
+    SDL_ScaleMode scale = m_smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
     const Texture* stored = nullptr; // the picture whose stored part is drawn, if any
     if (const TexturePtr& t = system.texture()) {
         const Picture p = picture(*t);
         texture = p.texture;
         if (p.failed) {
             texture = m_placeholder;
+            scale = SDL_ScaleModeNearest;
         } else {
             stored = t.get();
-            SDL_SetTextureScaleMode(texture, m_smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
         }
     }
     const Color tint = system.color();
     const std::uint8_t opacity = system.opacity();
     m_vertices.clear();
     m_indices.clear();
+    bool upright = true;
     for (const ParticleSystem::Particle& particle : system.particles()) {
         const ParticleLook look = particleLook(particle, tint, opacity);
         if (look.invisible()) {
@@ -379,6 +386,7 @@ void SdlRenderer::drawParticles(const ParticleSystem& system, const Transform& w
                                 Transform::translation({-size / 2, -size / 2});
         const Size square{size, size};
         const Quad q = quadOf(local, stored ? storedRect(*stored, square) : Rect{{0, 0}, square});
+        upright = upright && q.across.y == 0 && q.down.x == 0 && q.across.x > 0 && q.down.y > 0;
         const int base = static_cast<int>(m_vertices.size());
         m_vertices.push_back({q.origin, c, {0, 0}});
         m_vertices.push_back({{q.origin.x + q.across.x, q.origin.y + q.across.y}, c, {1, 0}});
@@ -389,24 +397,31 @@ void SdlRenderer::drawParticles(const ParticleSystem& system, const Transform& w
             m_indices.push_back(base + i);
         }
     }
-    if (m_vertices.empty()) {
+    const SDL_BlendMode blend =
+        system.definition().additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+    if (upright) {
+        // Upright squares are copies, which SDL's software renderer draws several times faster
+        // than the same squares as triangles.
+        for (std::size_t v = 0; v + 3 < m_vertices.size(); v += 4) {
+            const SDL_FPoint from = m_vertices[v].position, to = m_vertices[v + 2].position;
+            m_frame.copy(texture, nullptr, {from.x, from.y, to.x - from.x, to.y - from.y},
+                         m_vertices[v].color, blend, scale);
+        }
         return;
     }
-    SDL_SetTextureColorMod(texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(texture, 255);
-    SDL_SetTextureBlendMode(texture,
-                            system.definition().additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
-    SDL_RenderGeometry(m_renderer, texture, m_vertices.data(), static_cast<int>(m_vertices.size()),
-                       m_indices.data(), static_cast<int>(m_indices.size()));
+    m_frame.geometry(texture, m_vertices.data(), static_cast<int>(m_vertices.size()),
+                     m_indices.data(), static_cast<int>(m_indices.size()), blend, scale);
 }
 
 void SdlRenderer::fillScreen(Color color, std::uint8_t alpha) {
     if (alpha == 0) {
         return;
     }
-    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(m_renderer, color.r, color.g, color.b, alpha);
-    SDL_RenderFillRect(m_renderer, nullptr);
+    if (color.r == 0 && color.g == 0 && color.b == 0) {
+        m_frame.darken(alpha);
+        return;
+    }
+    m_frame.fill(outputRect(), {color.r, color.g, color.b, alpha}, SDL_BLENDMODE_BLEND);
 }
 
 void SdlRenderer::drawStats(const FrameStats& stats) {
@@ -416,9 +431,7 @@ void SdlRenderer::drawStats(const FrameStats& stats) {
     }
     const StatsOverlay place = StatsOverlay::place(t->width, t->height, m_view);
     const SDL_FRect back{place.backX, place.backY, place.backWidth, place.backHeight};
-    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, StatsOverlay::kBackingAlpha);
-    SDL_RenderFillRectF(m_renderer, &back);
+    m_frame.fill(back, {0, 0, 0, StatsOverlay::kBackingAlpha}, SDL_BLENDMODE_BLEND);
     const Quad q{{place.textX, place.textY}, {t->width, 0}, {0, t->height}};
     drawQuad(t->texture, nullptr, q, Color::white(), 255, SDL_BLENDMODE_BLEND);
 }
@@ -427,6 +440,26 @@ void SdlRenderer::endFrame(const FrameStats* stats) {
     if (stats) {
         drawStats(*stats);
     }
+    const SDL_Rect screen{0, 0, static_cast<int>(m_view.output.width),
+                          static_cast<int>(m_view.output.height)};
+    m_frame.dropClearUnderCover(screen);
+    std::optional<std::vector<SDL_Rect>> changed;
+    if (m_damage && !m_redrawAll) {
+        changed = changedRects(m_last, m_frame, screen);
+    }
+    if (changed) {
+        for (const SDL_Rect& rect : *changed) {
+            m_frame.replay(m_renderer, &rect);
+        }
+        m_changed = std::move(*changed);
+    } else {
+        m_frame.replay(m_renderer, nullptr);
+        m_changed.assign(1, screen);
+    }
+    m_wholeFrame = !changed;
+    m_redrawAll = false;
+    std::swap(m_last, m_frame);
+    // After the replay: the texts this frame drew are kept, the others were not drawn.
     m_texts.evictStale(SDL_DestroyTexture);
     if (m_present) {
         SDL_RenderPresent(m_renderer);

@@ -3,6 +3,7 @@
 #include "runtime/Renderer.h"
 #include "runtime/TextCache.h"
 #include "runtime/Viewport.h"
+#include "sdl/DrawList.h"
 #include "sdl/FontCache.h"
 
 #include <SDL.h>
@@ -29,6 +30,10 @@ struct SdlRendererOptions {
     /// Unset: smoothed on a graphics card; nearest on SDL's software renderer, where smoothing
     /// costs several times a plain copy (a home menu frame twice as long).
     std::optional<bool> smooth;
+    /// Redraws only what changed since the last frame, on an output that keeps its pixels from
+    /// frame to frame (SDL's software renderer: the window surface, an off-screen surface);
+    /// `changedArea` tells what to present.
+    bool damage = false;
 };
 
 /// The engine's renderer over an SDL_Renderer (a window's or a software one on a surface).
@@ -69,6 +74,13 @@ public:
     std::size_t decodedPictures() const { return m_pictures.size(); }
     /// Rendered texts kept now.
     std::size_t cachedTexts() const { return m_texts.size(); }
+    /// The output rectangles the last frame changed (the whole output when drawn whole); empty
+    /// when it looked as the one before.
+    const std::vector<SDL_Rect>& changedArea() const { return m_changed; }
+    /// Whether the last frame was drawn whole, not through its changed rectangles.
+    bool drewWholeFrame() const { return m_wholeFrame; }
+    /// The next frame is drawn whole (what the output showed was lost: a window uncovered).
+    void redrawAll() { m_redrawAll = true; }
 
 private:
     /// A decoded picture (its stored part).
@@ -93,7 +105,9 @@ private:
     Picture picture(const Texture& texture);
     Picture decode(const std::string& name);
     /// Nearest for a texture drawn at one texel a pixel, otherwise as the options say.
-    void chooseSampling(SDL_Texture* texture, const Quad& quad);
+    SDL_ScaleMode sampling(SDL_Texture* texture, const Quad& quad) const;
+    /// The whole output, in pixels.
+    SDL_FRect outputRect() const;
     const Text* text(const std::string& fontPath, float size, const std::string& value);
     /// `world` to output pixels.
     Transform toPixels(const Transform& world) const;
@@ -127,6 +141,12 @@ private:
     SDL_Texture* m_dot = nullptr;
     std::vector<SDL_Vertex> m_vertices;
     std::vector<int> m_indices;
+    bool m_damage = false;
+    /// This frame's calls, drawn when it ends, and the last frame's, to tell what changed.
+    DrawList m_frame, m_last;
+    std::vector<SDL_Rect> m_changed;
+    bool m_wholeFrame = true;
+    bool m_redrawAll = true;
 };
 
 } // namespace sp::sdl

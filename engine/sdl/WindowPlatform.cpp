@@ -47,6 +47,20 @@ void WindowPlatform::openNow(const std::string& url) {
     }
 }
 
+std::string WindowPlatform::systemLocale() const {
+    if (!m_locale.empty()) {
+        return m_locale;
+    }
+    std::string found;
+    if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
+        if (locales[0].language) {
+            found = locales[0].language;
+        }
+        SDL_free(locales);
+    }
+    return found;
+}
+
 void WindowPlatform::startAdsClient() {
     // The desktop has no ads client to start.
     if (m_events) {

@@ -39,6 +39,9 @@ public:
     bool showRewardedVideo() override;
     /// What shows the rewarded videos (null: none, the scene goes on without).
     void setRewardShows(RewardShowHost* shows) { m_rewardShows = shows; }
+    /// The one given by `setLocale`, or the desktop's first preferred locale.
+    std::string systemLocale() const override;
+    void setLocale(std::string locale) { m_locale = std::move(locale); }
 
     /// The status the game ended with, once it has.
     std::optional<int> exitStatus() const { return m_exitStatus; }
@@ -63,6 +66,7 @@ private:
     std::optional<int> m_exitStatus;
     GrownUps* m_grownUps = nullptr;
     RewardShowHost* m_rewardShows = nullptr;
+    std::string m_locale;
     LinkOpener m_opener;
     EventLog* m_events = nullptr;
 };

@@ -225,6 +225,8 @@ struct WindowSession::Parts {
     /// What is drawn over the scene and its overlays: the turn-the-device card in portrait.
     Node* overlay();
     void runFrame();
+    /// Shows the drawn frame: only the rectangles it changed, when it was drawn through them.
+    void present();
 
     WindowOptions options;
     std::uint32_t seed;
@@ -281,8 +283,10 @@ std::string WindowSession::Parts::start(const StartUp& startUp) {
     // Presented by the session, which times the whole frame.
     drawer = std::make_unique<SdlRenderer>(
         handles.renderer, *assets, platform,
-        SdlRendererOptions{
-            .designSize = {kWindowWidth, kWindowHeight}, .present = false, .smooth = {}});
+        SdlRendererOptions{.designSize = {kWindowWidth, kWindowHeight},
+                           .present = false,
+                           .smooth = {},
+                           .damage = options.damage && (info.flags & SDL_RENDERER_SOFTWARE) != 0});
     store = std::make_unique<SqliteSettingsStore>(storePath, platform);
     AudioEngine* gameAudio = audio.get();
     SettingsStore* gameStore = store.get();
@@ -295,8 +299,10 @@ std::string WindowSession::Parts::start(const StartUp& startUp) {
         gameStore = &events->store;
     }
     platform.setOpener(options.openLink);
+    platform.setLocale(options.locale);
     engine = std::make_unique<Engine>(
         EngineServices{*gameAudio, *gameStore, platform, *images, *text}, options.assetsDir);
+    engine->followLanguage(*assets);
     if (events) {
         engine->director().setObserver(&events->observer);
     }
@@ -382,6 +388,15 @@ void WindowSession::Parts::pumpEvents(bool& quit) {
                    !e.key.repeat) {
             fullscreen.toggle(handles.window);
         }
+        if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                                          e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                                          e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                                          e.window.event == SDL_WINDOWEVENT_RESTORED)) {
+            // The window system may have lost what the window showed.
+            if (drawer) {
+                drawer->redrawAll();
+            }
+        }
         input.translate(e, queue);
     }
     // The size as SDL has it now: a size change may come without its event (no window manager
@@ -390,6 +405,20 @@ void WindowSession::Parts::pumpEvents(bool& quit) {
     SDL_GetWindowSize(handles.window, &width, &height);
     input.setWindowSize(width, height);
     input.announce(queue);
+}
+
+void WindowSession::Parts::present() {
+    if (drawer->drewWholeFrame()) {
+        SDL_RenderPresent(handles.renderer);
+        return;
+    }
+    // SDL's software renderer draws onto the window surface: its present is the surface's
+    // update, here of the changed rectangles alone.
+    SDL_RenderFlush(handles.renderer);
+    const std::vector<SDL_Rect>& rects = drawer->changedArea();
+    if (!rects.empty()) {
+        SDL_UpdateWindowSurfaceRects(handles.window, rects.data(), static_cast<int>(rects.size()));
+    }
 }
 
 Node* WindowSession::Parts::overlay() {
@@ -474,7 +503,7 @@ std::optional<int> WindowSession::step(int frames) {
     // Drawn while portrait too: the card over the paused game.
     if (frames > 0 && (!p.input.isBackground() || p.input.isPortrait())) {
         director.draw(*p.drawer, &p.meter.shown(), p.overlay());
-        SDL_RenderPresent(p.handles.renderer);
+        p.present();
         // Pictures at the screen's own density: scenes built from now on take the 2x set on
         // 1.5 pixels a point and more (a 1080p fullscreen window), the 1x one below.
         p.engine->textures().setPixelScale(p.drawer->viewport().scale >= 1.5f ? 2 : 1);

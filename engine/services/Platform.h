@@ -25,6 +25,9 @@ public:
     /// "video_watched" when it was watched to the end). False when it shows none (nothing is
     /// reported then).
     virtual bool showRewardedVideo() { return false; }
+    /// The language the system or the browser is set to, as it names it ("es_ES.UTF-8",
+    /// "pt-BR"); empty when it says none.
+    virtual std::string systemLocale() const { return {}; }
 };
 
 } // namespace sp

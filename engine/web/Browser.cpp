@@ -62,6 +62,13 @@ EM_JS(void, spw_pause_music_for, (const char* file), {
     SugarplumWeb.pauseMusicFor(UTF8ToString(file));
 });
 EM_JS(void, spw_resume_music, (), { SugarplumWeb.resumeMusic(); });
+EM_JS(char*, spw_language, (), {
+    const text = String((typeof navigator !== "undefined" && navigator.language) || "");
+    const bytes = lengthBytesUTF8(text) + 1;
+    const out = _malloc(bytes);
+    stringToUTF8(text, out, bytes);
+    return out;
+});
 EM_JS(char*, spw_load_store, (), {
     const text = SugarplumWeb.storeRecords();
     const bytes = lengthBytesUTF8(text) + 1;
@@ -212,6 +219,10 @@ std::vector<std::string> split(const std::string& text, char separator) {
 }
 
 } // namespace
+
+std::string language() {
+    return takeString(spw_language());
+}
 
 std::vector<StoredValue> loadStore() {
     std::vector<StoredValue> values;

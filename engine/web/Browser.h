@@ -55,6 +55,8 @@ std::vector<StoredValue> loadStore();
 bool storeValues(const std::vector<StoredValue>& values);
 
 void openLink(const std::string& url);
+/// navigator.language ("pt-BR"); empty when the browser says none.
+std::string language();
 /// 0 debug, 1 info, 2 warn, 3 error.
 void consoleLog(int level, const std::string& line);
 

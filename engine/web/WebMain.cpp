@@ -82,6 +82,7 @@ struct WebGame {
     bool ended = false;
 
     explicit WebGame(std::uint32_t seed) : platform(seed) {
+        engine.followLanguage(assets);
         // The page downloaded the pictures of one density (see choosePictureScale).
         engine.textures().setPixelScale(spw_picture_scale());
         // The renderer outlives the engine's last scenes, which release textures as they go.

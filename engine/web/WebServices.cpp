@@ -73,6 +73,10 @@ void WebPlatform::openUrl(const std::string& url) {
     open();
 }
 
+std::string WebPlatform::systemLocale() const {
+    return browser::language();
+}
+
 void WebPlatform::sendMessage(const std::string& text) {
     log(LogPriority::Debug, "platform", "message: " + text);
 }

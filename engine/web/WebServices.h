@@ -62,6 +62,8 @@ public:
     int randomInt() override { return m_random.next(); }
     /// A reward show of the game's own, when one is set.
     bool showRewardedVideo() override;
+    /// The browser's language (navigator.language).
+    std::string systemLocale() const override;
 
     std::optional<int> exitStatus() const { return m_exitStatus; }
     /// What shows the rewarded videos (null: none, the scene goes on without).

@@ -54,6 +54,12 @@ var SugarplumWeb = (function () {
   /// cannot decode is reported and left out: the game draws its placeholder, or stays silent).
   async function loadMedia(fs, dir, progress) {
     const files = fs.readdir(dir).filter((f) => f !== '.' && f !== '..');
+    // The page's language has its own files under lang/<code>/ with the English names; they
+    // stand in for the English ones, which serve where it has none.
+    const code = ((typeof navigator !== 'undefined' && navigator.language) || '').split(/[-_]/)[0].toLowerCase();
+    const exists = (path) => Boolean(fs.analyzePath && fs.analyzePath(path).exists);
+    const own = /^[a-z]{2,3}$/.test(code) && code !== 'en' ? dir + '/lang/' + code : null;
+    const pathOf = (f) => (own && exists(own + '/' + f) ? own + '/' + f : dir + '/' + f);
     const pictures = pictureFiles(fs, dir, files);
     const sounds = files.filter((f) => /\.(mp3|ogg|wav)$/i.test(f));
     const fonts = files.filter((f) => /\.(ttf|otf)$/i.test(f));
@@ -65,7 +71,7 @@ var SugarplumWeb = (function () {
     const jobs = [];
     for (const path of pictures) {
       const f = baseName(path);
-      const bytes = fs.readFile(dir + '/' + path);
+      const bytes = fs.readFile(pathOf(path));
       const blob = new Blob([bytes], { type: pictureType(f, bytes) });
       jobs.push(
         createImageBitmap(blob, { premultiplyAlpha: 'none', colorSpaceConversion: 'none' })
@@ -74,7 +80,7 @@ var SugarplumWeb = (function () {
           .finally(step));
     }
     for (const f of sounds) {
-      const bytes = fs.readFile(dir + '/' + f);
+      const bytes = fs.readFile(pathOf(f));
       const copy = bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength);
       jobs.push(
         state.audio.decodeAudioData(copy)

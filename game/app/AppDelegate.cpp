@@ -6,6 +6,7 @@
 #include "runtime/Engine.h"
 #include "scene/Scene.h"
 #include "services/Platform.h"
+#include "shell/Language.h"
 #include "shell/MusicState.h"
 
 namespace sugarplum {
@@ -18,6 +19,8 @@ AppDelegate::~AppDelegate() = default;
 
 bool AppDelegate::applicationDidFinishLaunching() {
     sp::Director& director = m_engine.director();
+    // The store holds the grown-ups' choice by now (a script's launch values too).
+    applyLanguage(m_engine);
     m_engine.platform().startAdsClient();
     director.setDisplayStats(false);
     director.setDesignResolution({1096, 640}, sp::ResolutionPolicy::KeepShape);

@@ -8,6 +8,7 @@
 #include "runtime/Application.h"
 #include "runtime/Engine.h"
 #include "sdl/Backend.h"
+#include "services/AssetResolver.h"
 #include "services/TextMeasurer.h"
 #include "shop/RewardShows.h"
 
@@ -34,14 +35,17 @@ struct Options {
     bool stats = false;
     bool verbose = false;
     bool noGate = false;
+    bool noDamage = false;
     std::optional<sp::sdl::RendererKind> renderer;
     std::string frameLog;
+    std::string lang;
 };
 
 constexpr const char* kUsage =
     "usage: sugarplum [--headless] [--script FILE|-] [--store PATH] [--seed N]\n"
     "                 [--assets DIR] [--record FILE] [--stats] [--verbose]\n"
-    "                 [--no-gate] [--renderer auto|software|accelerated] [--frame-log FILE]\n";
+    "                 [--no-gate] [--renderer auto|software|accelerated] [--frame-log FILE]\n"
+    "                 [--lang CODE] [--no-damage]\n";
 
 constexpr const char* kHelp =
     "\n"
@@ -67,6 +71,11 @@ constexpr const char* kHelp =
     "                    software where the only OpenGL is a software rasteriser such as\n"
     "                    llvmpipe; the environment's SUGARPLUM_RENDERER may name it too)\n"
     "  --frame-log FILE  writes each frame's number, time shown, duration and scene to FILE\n"
+    "  --lang CODE       the language the game takes for the system's (en, es, fr, ...; window\n"
+    "                    default: the desktop's; headless default: en); a grown-up's choice in\n"
+    "                    the game comes first, and a language without a pack speaks English\n"
+    "  --no-damage       redraws the whole window every frame, not only what changed (also\n"
+    "                    SUGARPLUM_NO_DAMAGE=1 in the environment)\n"
     "  -h, --help        shows this text\n"
     "\n"
     "in the window:\n"
@@ -104,6 +113,8 @@ std::optional<Options> parse(int argc, char** argv, int& status) {
             o.verbose = true;
         } else if (arg == "--no-gate") {
             o.noGate = true;
+        } else if (arg == "--no-damage") {
+            o.noDamage = true;
         } else if (arg == "--script") {
             if (!value(o.script)) {
                 return std::nullopt;
@@ -118,6 +129,14 @@ std::optional<Options> parse(int argc, char** argv, int& status) {
             }
         } else if (arg == "--record") {
             if (!value(o.record)) {
+                return std::nullopt;
+            }
+        } else if (arg == "--lang") {
+            if (!value(o.lang)) {
+                return std::nullopt;
+            }
+            if (sp::languageCodeOf(o.lang).empty()) {
+                status = usageError("--lang takes a language code such as en, es or pt-BR");
                 return std::nullopt;
             }
         } else if (arg == "--frame-log") {
@@ -191,9 +210,10 @@ int runHeadless(const Options& o) {
         script = &file;
     }
 
-    sp::HeadlessSession session(std::cout, {o.seed.value_or(1), o.store, o.assets},
-                                sp::sdl::makeTextMeasurer(), &sugarplum::startUp,
-                                &sp::sdl::makeScreenshooter);
+    sp::HeadlessSession session(
+        std::cout,
+        {o.seed.value_or(1), o.store, o.assets, 0, o.lang.empty() ? std::string("en") : o.lang},
+        sp::sdl::makeTextMeasurer(), &sugarplum::startUp, &sp::sdl::makeScreenshooter);
     return session.run(*script, std::cerr);
 }
 
@@ -238,6 +258,9 @@ int main(int argc, char** argv) {
     window.rewardShows = &sugarplum::makeRewardShows;
     window.renderer = options->renderer;
     window.frameLogPath = options->frameLog;
+    window.locale = options->lang;
+    const char* noDamage = std::getenv("SUGARPLUM_NO_DAMAGE");
+    window.damage = !options->noDamage && !(noDamage && *noDamage && std::string(noDamage) != "0");
     return sp::sdl::runWindow(window,
                               [](sp::Engine& engine) { return sugarplum::startUp(engine); });
 }

@@ -2,12 +2,12 @@
 
 #include "corner/BedTime.h"
 #include "corner/ProgressReset.h"
-#include "corner/VoicePacks.h"
 #include "runtime/Engine.h"
 #include "scene/Label.h"
 #include "scene/Menu.h"
 #include "scene/Sprite.h"
 #include "services/AudioEngine.h"
+#include "shell/Language.h"
 
 #include <algorithm>
 
@@ -187,8 +187,10 @@ void Corner::refresh() {
     m_gentleOff->setVisible(!m_settings.gentlePlay);
     m_switchOn->setVisible(m_settings.switchPlay);
     m_switchOff->setVisible(!m_settings.switchPlay);
-    const auto packs = voicePacks();
-    m_language->setText(std::string(packs[static_cast<std::size_t>(m_settings.language)].name));
+    m_language->setText(
+        m_settings.language == 0
+            ? std::string("System")
+            : std::string(kLanguages[static_cast<std::size_t>(m_settings.language - 1)]));
 }
 
 void Corner::keep() {
@@ -255,9 +257,18 @@ void Corner::nextLanguage() {
     if (m_panel) {
         return;
     }
-    m_settings.language = (m_settings.language + 1) % static_cast<int>(voicePacks().size());
+    // The system's, then each language whose pack is installed, in turn.
+    std::vector<int> choices{0};
+    for (const std::string& code : installedLanguages(engine())) {
+        const auto it = std::find(kLanguages.begin(), kLanguages.end(), code);
+        choices.push_back(static_cast<int>(it - kLanguages.begin()) + 1);
+    }
+    const auto here = std::find(choices.begin(), choices.end(), m_settings.language);
+    m_settings.language =
+        here == choices.end() || here + 1 == choices.end() ? choices.front() : *(here + 1);
     refresh();
     keep();
+    applyLanguage(engine());
 }
 
 void Corner::showPanel(sp::Node* panel) {

@@ -1,10 +1,10 @@
 #include "corner/CornerSettings.h"
 
 #include "base/Log.h"
-#include "corner/VoicePacks.h"
 #include "runtime/Engine.h"
 #include "services/AudioEngine.h"
 #include "services/SettingsStore.h"
+#include "shell/Language.h"
 #include "shell/SettingsKeys.h"
 
 #include <algorithm>
@@ -55,8 +55,8 @@ CornerSettings CornerSettings::read(sp::Engine& engine) {
     s.gentlePlay = store.getBool(keys::kGentlePlay, false);
     s.switchPlay = store.getBool(keys::kSwitchPlay, false);
     s.language = store.getInt(keys::kLanguage, 0);
-    if (s.language < 0 || s.language >= static_cast<int>(voicePacks().size())) {
-        warn(engine, keys::kLanguage, std::to_string(s.language), "0 (English)");
+    if (s.language < 0 || s.language > static_cast<int>(kLanguages.size())) {
+        warn(engine, keys::kLanguage, std::to_string(s.language), "0 (the system's)");
         s.language = 0;
     }
     return s;

@@ -21,7 +21,7 @@ struct CornerSettings {
     bool gentlePlay = false;
     /// Play with one switch: the highlight scans by itself.
     bool switchPlay = false;
-    /// The voice pack, an index of voicePacks().
+    /// The language chosen: 1 + its index in kLanguages; 0 follows the system.
     int language = 0;
 
     static constexpr std::array<int, 4> kPlayMinuteChoices{0, 10, 20, 30};

@@ -70,7 +70,8 @@ inline constexpr const char* kEffectMuted = "corner_effect_muted";
 inline constexpr const char* kPlayMinutes = "corner_play_minutes";
 /// bool, default false: gentle play for the youngest.
 inline constexpr const char* kGentlePlay = "corner_gentle_play";
-/// int, default 0 (the English voices): the voice pack chosen, an index of the packs shipped.
+/// int, default 0: the language the grown-ups chose, 1 + its index in kLanguages
+/// (shell/Language.h); 0: the system's.
 inline constexpr const char* kLanguage = "corner_language";
 
 } // namespace sugarplum::keys

@@ -62,6 +62,20 @@ bool Play9::build() {
     addSprite("p9_bg.jpg", kCentre, -1);
     buildStickers();
     m_shop.buildCounter();
+    // An owned sticker still at its home waits to be put on the picture.
+    m_coach.setSource([this]() -> std::optional<NextMove> {
+        if (m_drag.lifted()) {
+            // Lifted by a tap, it goes wherever the next touch is; the picture's middle will do.
+            return NextMove{.item = m_drag.held(), .target = kCentre, .held = true};
+        }
+        for (int i = 0; i < kStickers; ++i) {
+            if (m_shop.isOwned(i) && m_stickers[i]->position() == kHomes[i] && !m_drag.held()) {
+                return NextMove{
+                    .item = m_stickers[i], .target = kCentre, .howToLine = "m_howto_stickers.mp3"};
+            }
+        }
+        return std::nullopt;
+    });
     for (int i = 0; i < kStickers; ++i) {
         const sp::Vec2 drop = lastDrop(i);
         if (m_shop.isOwned(i) && drop != kHomes[i]) {

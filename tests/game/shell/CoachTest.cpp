@@ -1,13 +1,24 @@
 // The hint for a child who waits, played on the soup: the water is ready from the start.
 
+#include "activities/burger/Play4.h"
+#include "activities/cake/Play5.h"
+#include "activities/candle/Play8.h"
+#include "activities/dressup/Play6.h"
+#include "activities/mice/Play1.h"
 #include "activities/soup/Play3.h"
+#include "activities/stickers/Play9.h"
+#include "activities/table/Play7.h"
 #include "game/support/GameRun.h"
 #include "game/support/RunChecks.h"
 #include "game/support/Script.h"
+#include "game/support/StoreFile.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
+#include <string>
+#include <vector>
 
 using sptest::at;
 using sptest::expectNear;
@@ -17,6 +28,7 @@ using sptest::nodesWithImage;
 using sptest::nodeWithImage;
 using sptest::Point;
 using sptest::Script;
+using sugarplum::Coach;
 
 namespace {
 
@@ -83,3 +95,53 @@ TEST(Coach, TheWaitStandsStillWhileAStepsTimelineRuns) {
     // The water's pour holds input for 4 s; the sauce is then ready, and idle from there.
     expectNear(run.soundTimes("m_howto_sauce.mp3"), {delivered + 4.0 + 3.0}, "sauce");
 }
+
+namespace {
+
+struct IdleScene {
+    const char* name;
+    std::unique_ptr<sp::Scene> (*factory)(sp::Engine&);
+    const char* line;
+    /// When the first step is ready (what slides in first takes its time).
+    double readySec;
+    /// Whether the hand shows at 8 s idle (the mice's only comes with a mouse up).
+    bool handAtEight;
+};
+
+void PrintTo(const IdleScene& s, std::ostream* os) {
+    *os << s.name;
+}
+
+struct EveryActivityIdle : ::testing::TestWithParam<IdleScene> {};
+
+} // namespace
+
+TEST_P(EveryActivityIdle, SaysItsLineAt3SecondsAndShowsTheHandAt8) {
+    const IdleScene& s = GetParam();
+    Script script;
+    script.dumpAt(s.readySec + Coach::kHandAfterSec - 2 * kFrame);
+    script.dumpAt(s.readySec + Coach::kHandAfterSec + 2 * kFrame);
+    // An owned sticker, so the stickers have something to put on the picture.
+    sptest::StoreFile store({{"sticker1", 500}});
+    const GameRun run = store.run(s.factory, script.text());
+    const std::vector<double> lines = run.soundTimes(s.line);
+    ASSERT_FALSE(lines.empty()) << s.name;
+    EXPECT_NEAR(lines.front(), s.readySec + Coach::kLineAfterSec, 1.5 * kFrame) << s.name;
+    EXPECT_FALSE(handShown(run.dump(0))) << s.name;
+    if (s.handAtEight) {
+        EXPECT_TRUE(handShown(run.dump(1))) << s.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Activities, EveryActivityIdle,
+    ::testing::Values(
+        IdleScene{"Mice", &sugarplum::Play1::createScene, "m_select_catch_mice.mp3", 0, false},
+        IdleScene{"Soup", &sugarplum::Play3::createScene, "m_howto_water.mp3", 0, true},
+        IdleScene{"Burger", &sugarplum::Play4::createScene, "m_howto_oil.mp3", 0, true},
+        IdleScene{"Cake", &sugarplum::Play5::createScene, "m_howto_bowl.mp3", 0, true},
+        IdleScene{"DressUp", &sugarplum::Play6::createScene, "m_howto_dress.mp3", 0, true},
+        IdleScene{"Table", &sugarplum::Play7::createScene, "m_howto_table.mp3", 0, true},
+        IdleScene{"Candle", &sugarplum::Play8::createScene, "m_howto_table.mp3", 1.0, true},
+        IdleScene{"Stickers", &sugarplum::Play9::createScene, "m_howto_stickers.mp3", 0, true}),
+    [](const auto& info) { return std::string(info.param.name); });

@@ -57,7 +57,7 @@ const std::vector<Range>& table() {
         {"corner_play_minutes", "int", 0, 0, 30, {}, 10},
         {"corner_gentle_play", "bool", 0, 0, 1},
         {"corner_switch_play", "bool", 0, 0, 1},
-        {"corner_language", "int", 0, 0, 0},
+        {"corner_language", "int", 0, 0, 8},
     };
     return ranges;
 }
