@@ -79,24 +79,17 @@ void DrawList::copy(SDL_Texture* texture, const SDL_Rect* source, const SDL_FRec
 void DrawList::copyTurned(SDL_Texture* texture, const SDL_Rect* source, const SDL_FRect& rect,
                           float angle, SDL_RendererFlip flip, SDL_Color mod, SDL_BlendMode blend,
                           SDL_ScaleMode scale) {
-    DrawOp op;
+    copy(texture, source, rect, mod, blend, scale);
+    DrawOp& op = m_ops.back();
     op.kind = DrawOp::Kind::CopyTurned;
-    op.texture = texture;
-    op.hasSource = source != nullptr;
-    op.source = source ? *source : SDL_Rect{0, 0, 0, 0};
-    op.rect = rect;
     op.angle = angle;
     op.flip = flip;
-    op.colour = mod;
-    op.blend = blend;
-    op.scale = scale;
     // The turned rectangle's box about its centre.
     const float turn = angle * std::numbers::pi_v<float> / 180.0f;
     const float c = std::fabs(std::cos(turn)), s = std::fabs(std::sin(turn));
     const float halfW = (rect.w * c + rect.h * s) / 2, halfH = (rect.w * s + rect.h * c) / 2;
     const float cx = rect.x + rect.w / 2, cy = rect.y + rect.h / 2;
     op.bounds = outward(cx - halfW - 1, cy - halfH - 1, cx + halfW + 1, cy + halfH + 1);
-    m_ops.push_back(op);
 }
 
 void DrawList::geometry(SDL_Texture* texture, const SDL_Vertex* vertices, int vertexCount,

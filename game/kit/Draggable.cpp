@@ -106,9 +106,7 @@ void DragBoard::touchEnded(sp::Vec2 point) {
         if (!item->m_held) {
             continue;
         }
-        const bool tap = (point - m_pickPoint).length() <= kTapSlopPoints &&
-                         m_layer.clockSec() - m_pickSec <= kTapMaxSec + 1e-9;
-        if (tap && !item->m_delivered) {
+        if (isTap(m_layer, m_pickPoint, m_pickSec, point) && !item->m_delivered) {
             lift(*item);
             return;
         }
@@ -149,6 +147,11 @@ std::optional<NextMove> DragBoard::nextMove() const {
 void DragBoard::lift(Draggable& item) {
     m_lifted = &item;
     glow(item.m_sprite);
+}
+
+bool isTap(const GameLayer& layer, sp::Vec2 from, double fromSec, sp::Vec2 to) {
+    return (to - from).length() <= DragBoard::kTapSlopPoints &&
+           layer.clockSec() - fromSec <= DragBoard::kTapMaxSec + 1e-9;
 }
 
 void glow(sp::Sprite* sprite) {

@@ -160,6 +160,10 @@ void slideIn(GameLayer& layer, Draggable& item, sp::Vec2 by);
 /// item, once the item is home again. Returns `item`.
 Draggable& withLid(Draggable& item, sp::Sprite* lid);
 
+/// Whether a touch that began at `from`, `fromSec` on `layer`'s clock, and ends at `to` now
+/// is a tap: within 12 points of where it began and within 0.4 s.
+bool isTap(const GameLayer& layer, sp::Vec2 from, double fromSec, sp::Vec2 to);
+
 /// The warm glow of an item a tap has lifted, until `stopGlow`.
 void glow(sp::Sprite* sprite);
 void stopGlow(sp::Sprite* sprite);

@@ -20,9 +20,7 @@ void FreeDrag::pick(sp::Sprite* sprite, int liftedZ, sp::Vec2 point) {
 }
 
 bool FreeDrag::keepIfTap(sp::Vec2 point) {
-    if (!m_held || m_lifted || m_travelling ||
-        (point - m_pickPoint).length() > DragBoard::kTapSlopPoints ||
-        m_layer.clockSec() - m_pickSec > DragBoard::kTapMaxSec + 1e-9) {
+    if (!m_held || m_lifted || m_travelling || !isTap(m_layer, m_pickPoint, m_pickSec, point)) {
         return false;
     }
     m_lifted = true;
