@@ -69,7 +69,8 @@ bool Play1::build() {
         for (int k = 0; m_cycle == Cycle::MiceUp && k < m_shown; ++k) {
             if (!m_slotDone[k]) {
                 move.item = m_mice[m_slotHoles[k]];
-                move.target = kHoles[m_slotHoles[k]];
+                // At its head as it comes up, above the sack it rises from.
+                move.target = kHoles[m_slotHoles[k]] + sp::Vec2{0, 50};
                 break;
             }
         }
