@@ -230,6 +230,24 @@ void DrawList::replay(SDL_Renderer* renderer, const SDL_Rect* clip) const {
     }
 }
 
+void DrawList::replayFirst(SDL_Renderer* renderer, std::size_t count) const {
+    SDL_RenderSetClipRect(renderer, nullptr);
+    for (std::size_t i = 0; i < count && i < m_ops.size(); ++i) {
+        run(renderer, m_ops[i]);
+    }
+}
+
+void DrawList::replaceFirst(std::size_t count, SDL_Texture* texture, const SDL_FRect& rect) {
+    count = std::min(count, m_ops.size());
+    if (count == 0) {
+        return;
+    }
+    copy(texture, nullptr, rect, {255, 255, 255, 255}, SDL_BLENDMODE_NONE, SDL_ScaleModeNearest);
+    m_ops.front() = m_ops.back();
+    m_ops.pop_back();
+    m_ops.erase(m_ops.begin() + 1, m_ops.begin() + static_cast<std::ptrdiff_t>(count));
+}
+
 void DrawList::dropClearUnderCover(const SDL_Rect& screen) {
     if (m_ops.size() < 2) {
         return;

@@ -56,6 +56,11 @@ public:
     bool clipChangesPixels(const DrawOp& op) const;
     /// Draws every call touching `clip` (null: every call, unclipped).
     void replay(SDL_Renderer* renderer, const SDL_Rect* clip) const;
+    /// Draws the first `count` calls, unclipped.
+    void replayFirst(SDL_Renderer* renderer, std::size_t count) const;
+    /// Replaces the first `count` calls with an opaque copy of `texture` over `rect`, which holds
+    /// what they drew.
+    void replaceFirst(std::size_t count, SDL_Texture* texture, const SDL_FRect& rect);
     /// Drops the first call (the clear) when the second covers all of `screen` with opaque
     /// pixels (an opaque background), which leaves nothing of it to see.
     void dropClearUnderCover(const SDL_Rect& screen);

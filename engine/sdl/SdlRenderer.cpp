@@ -47,6 +47,18 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const AssetResolver& assets, Lo
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer, &info);
     m_smooth = options.smooth.value_or((info.flags & SDL_RENDERER_SOFTWARE) == 0);
+    if (options.backdrop && (info.flags & SDL_RENDERER_SOFTWARE) &&
+        (info.flags & SDL_RENDERER_TARGETTEXTURE)) {
+        // A window's software renderer draws onto the window's surface; one made for a surface
+        // gets no window (ours are ARGB8888).
+        Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+        if (SDL_Window* window = SDL_RenderGetWindow(renderer)) {
+            if (SDL_Surface* surface = SDL_GetWindowSurface(window)) {
+                format = surface->format->format;
+            }
+        }
+        m_backdrop.emplace(renderer, format);
+    }
 
     std::uint32_t checker[builtin::kCheckerSide * builtin::kCheckerSide];
     for (int y = 0; y < builtin::kCheckerSide; ++y) {
@@ -88,6 +100,9 @@ SdlRenderer::~SdlRenderer() {
 void SdlRenderer::releaseTexture(const std::string& name) {
     // Another texture may take its address: the last frame's calls no longer tell what it drew.
     m_redrawAll = true;
+    if (m_backdrop) {
+        m_backdrop->forget();
+    }
     if (auto it = m_pictures.find(name); it != m_pictures.end()) {
         if (it->second.texture) {
             SDL_DestroyTexture(it->second.texture);
@@ -231,6 +246,8 @@ void SdlRenderer::beginFrame() {
     }
     m_view = view;
     m_frame.clear();
+    m_stoodIn = false;
+    m_drewBackdrop = false;
     // A fill rather than SDL's clear, which ignores the clip rectangle of a partial redraw.
     m_frame.fill(outputRect(), {0, 0, 0, 255}, SDL_BLENDMODE_NONE);
 }
@@ -418,6 +435,8 @@ void SdlRenderer::fillScreen(Color color, std::uint8_t alpha) {
         return;
     }
     if (color.r == 0 && color.g == 0 && color.b == 0) {
+        // The backdrop holds the calls undimmed, and is dimmed as one copy.
+        standIn();
         m_frame.darken(alpha);
         return;
     }
@@ -436,12 +455,27 @@ void SdlRenderer::drawStats(const FrameStats& stats) {
     drawQuad(t->texture, nullptr, q, Color::white(), 255, SDL_BLENDMODE_BLEND);
 }
 
+SDL_Rect SdlRenderer::outputBox() const {
+    return {0, 0, static_cast<int>(m_view.output.width), static_cast<int>(m_view.output.height)};
+}
+
+void SdlRenderer::standIn() {
+    if (!m_backdrop || m_stoodIn) {
+        return;
+    }
+    m_stoodIn = true;
+    if (m_backdrop->standIn(m_frame, outputBox())) {
+        m_redrawAll = true;
+    }
+    m_drewBackdrop = m_backdrop->stoodIn();
+}
+
 void SdlRenderer::endFrame(const FrameStats* stats) {
+    standIn();
     if (stats) {
         drawStats(*stats);
     }
-    const SDL_Rect screen{0, 0, static_cast<int>(m_view.output.width),
-                          static_cast<int>(m_view.output.height)};
+    const SDL_Rect screen = outputBox();
     m_frame.dropClearUnderCover(screen);
     std::optional<std::vector<SDL_Rect>> changed;
     if (m_damage && !m_redrawAll) {

@@ -3,6 +3,7 @@
 #include "runtime/Renderer.h"
 #include "runtime/TextCache.h"
 #include "runtime/Viewport.h"
+#include "sdl/Backdrop.h"
 #include "sdl/DrawList.h"
 #include "sdl/FontCache.h"
 
@@ -34,6 +35,9 @@ struct SdlRendererOptions {
     /// frame to frame (SDL's software renderer: the window surface, an off-screen surface);
     /// `changedArea` tells what to present.
     bool damage = false;
+    /// On SDL's software renderer, draws the calls a frame starts with, while they stay the
+    /// same, once into a picture copied in their place (see Backdrop).
+    bool backdrop = true;
 };
 
 /// The engine's renderer over an SDL_Renderer (a window's or a software one on a surface).
@@ -79,6 +83,8 @@ public:
     const std::vector<SDL_Rect>& changedArea() const { return m_changed; }
     /// Whether the last frame was drawn whole, not through its changed rectangles.
     bool drewWholeFrame() const { return m_wholeFrame; }
+    /// Whether the last frame drew its first calls as the backdrop's one copy.
+    bool drewBackdrop() const { return m_drewBackdrop; }
     /// The next frame is drawn whole (what the output showed was lost: a window uncovered).
     void redrawAll() { m_redrawAll = true; }
 
@@ -125,6 +131,10 @@ private:
     /// points) into the margins it does not reach.
     void fillMargins(Rect drawn, const EdgeColours& edges, Color tint, std::uint8_t opacity);
     void drawStats(const FrameStats& stats);
+    /// Hands the frame's calls so far to the backdrop, once a frame, before any is dimmed.
+    void standIn();
+    /// The whole output, in whole pixels.
+    SDL_Rect outputBox() const;
 
     SDL_Renderer* m_renderer;
     const AssetResolver& m_assets;
@@ -145,6 +155,10 @@ private:
     /// This frame's calls, drawn when it ends, and the last frame's, to tell what changed.
     DrawList m_frame, m_last;
     std::vector<SDL_Rect> m_changed;
+    /// SDL's software renderer only: a graphics card draws scenery at little cost.
+    std::optional<Backdrop> m_backdrop;
+    bool m_stoodIn = false;
+    bool m_drewBackdrop = false;
     bool m_wholeFrame = true;
     bool m_redrawAll = true;
 };
