@@ -131,7 +131,12 @@ void DrawList::darken(std::uint8_t alpha) {
     };
     // Blending is linear in the colours drawn under and over: scaling each call's colour scales
     // what they make together.
-    for (DrawOp& op : m_ops) {
+    for (std::size_t i = 0; i < m_ops.size(); ++i) {
+        if (blendsOverBlack(i, alpha)) {
+            ++i;
+            continue;
+        }
+        DrawOp& op = m_ops[i];
         if (op.kind != DrawOp::Kind::Geometry) {
             // A mesh's colours are its vertices'; its texture's stays neutral.
             dimColour(op.colour);
@@ -140,6 +145,31 @@ void DrawList::darken(std::uint8_t alpha) {
             dimColour(m_vertices[v].color);
         }
     }
+}
+
+bool DrawList::blendsOverBlack(std::size_t index, std::uint8_t alpha) {
+    const DrawOp& op = m_ops[index];
+    Uint32 format = 0;
+    if (op.kind != DrawOp::Kind::Copy || op.blend != SDL_BLENDMODE_NONE || !op.texture ||
+        !sameColour(op.colour, {255, 255, 255, 255}) || clipChangesPixels(op) ||
+        SDL_QueryTexture(op.texture, &format, nullptr, nullptr, nullptr) != 0 ||
+        SDL_ISPIXELFORMAT_ALPHA(format) || op.rect.x != std::floor(op.rect.x) ||
+        op.rect.y != std::floor(op.rect.y)) {
+        return false;
+    }
+    // SDL's software renderer modulates a copy's colours texel by texel in plain C, several times
+    // slower than it blends a picture without alpha channel at one alpha: over black, the same
+    // darkening.
+    DrawOp black;
+    black.kind = DrawOp::Kind::Fill;
+    black.rect = op.rect;
+    black.colour = {0, 0, 0, 255};
+    black.bounds = op.bounds;
+    DrawOp& copy = m_ops[index];
+    copy.blend = SDL_BLENDMODE_BLEND;
+    copy.colour.a = static_cast<Uint8>(255 - alpha);
+    m_ops.insert(m_ops.begin() + static_cast<std::ptrdiff_t>(index), black);
+    return true;
 }
 
 bool DrawList::same(const DrawOp& a, const DrawList& other, const DrawOp& b) const {

@@ -44,7 +44,8 @@ public:
                   const int* indices, int indexCount, SDL_BlendMode blend, SDL_ScaleMode scale);
 
     /// Darkens every call made so far as black blended over them at `alpha` would (the fade
-    /// between scenes), by modulating their colours: no full-screen blend.
+    /// between scenes), by modulating their colours, or blending an opaque picture over black:
+    /// no full-screen blend over them.
     void darken(std::uint8_t alpha);
 
     const std::vector<DrawOp>& ops() const { return m_ops; }
@@ -67,6 +68,9 @@ public:
 
 private:
     void run(SDL_Renderer* renderer, const DrawOp& op) const;
+    /// Darkens the call at `index`, if it is an opaque copy of a picture without alpha channel
+    /// at its own size, as that picture blended at `alpha`'s complement over black put under it.
+    bool blendsOverBlack(std::size_t index, std::uint8_t alpha);
 
     std::vector<DrawOp> m_ops;
     std::vector<SDL_Vertex> m_vertices;
