@@ -30,7 +30,7 @@ namespace {
 /// does.
 class Screen {
 public:
-    Screen(sp::Engine& engine, int width, int height, bool damage) {
+    Screen(sp::Engine& engine, int width, int height, bool damage, bool backdrop = true) {
         m_surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
         m_sdl = m_surface ? SDL_CreateSoftwareRenderer(m_surface) : nullptr;
         if (m_sdl) {
@@ -40,7 +40,8 @@ public:
                 sp::sdl::SdlRendererOptions{.designSize = engine.director().designSize(),
                                             .present = false,
                                             .smooth = {},
-                                            .damage = damage});
+                                            .damage = damage,
+                                            .backdrop = backdrop});
         }
     }
     ~Screen() {
@@ -65,20 +66,31 @@ private:
     std::unique_ptr<sp::sdl::SdlRenderer> m_drawer;
 };
 
-/// Pixels where the two surfaces differ, and the first of them.
+/// Pixels where the two surfaces differ by more than `tolerance` in a colour channel, and the
+/// first of them.
 struct Difference {
     long long pixels = 0;
     int x = -1, y = -1;
 };
 
-Difference compare(SDL_Surface* a, SDL_Surface* b) {
+Difference compare(SDL_Surface* a, SDL_Surface* b, int tolerance = 0) {
+    auto apart = [tolerance](std::uint32_t p, std::uint32_t q) {
+        // The alpha byte of the output is not shown.
+        for (int shift = 0; shift < 24; shift += 8) {
+            const int c = static_cast<int>((p >> shift) & 0xffu);
+            const int d = static_cast<int>((q >> shift) & 0xffu);
+            if (c - d > tolerance || d - c > tolerance) {
+                return true;
+            }
+        }
+        return false;
+    };
     Difference d;
     for (int y = 0; y < a->h; ++y) {
         const auto* rowA = static_cast<const std::uint32_t*>(a->pixels) + y * a->pitch / 4;
         const auto* rowB = static_cast<const std::uint32_t*>(b->pixels) + y * b->pitch / 4;
         for (int x = 0; x < a->w; ++x) {
-            // The alpha byte of the output is not shown.
-            if ((rowA[x] ^ rowB[x]) & 0x00ffffffu) {
+            if (((rowA[x] ^ rowB[x]) & 0x00ffffffu) && apart(rowA[x], rowB[x])) {
                 if (d.pixels++ == 0) {
                     d.x = x;
                     d.y = y;
@@ -176,10 +188,13 @@ TEST_P(DamageTest, RandomPlayInEverySceneDrawsWhatAFullRedrawDraws) {
     sp::Engine& engine = harness.engine();
     Screen damaged(engine, output.width, output.height, true);
     Screen whole(engine, output.width, output.height, false);
-    ASSERT_TRUE(damaged.ready() && whole.ready()) << SDL_GetError();
+    // Without the scenery drawn once into a picture: call by call.
+    Screen callByCall(engine, output.width, output.height, false, false);
+    ASSERT_TRUE(damaged.ready() && whole.ready() && callByCall.ready()) << SDL_GetError();
     engine.textures().setReleaseListener([&](const std::string& name) {
         damaged.drawer().releaseTexture(name);
         whole.drawer().releaseTexture(name);
+        callByCall.drawer().releaseTexture(name);
     });
     const std::unique_ptr<sp::Application> app = sugarplum::startUp(engine);
     ASSERT_TRUE(app && app->applicationDidFinishLaunching());
@@ -194,6 +209,7 @@ TEST_P(DamageTest, RandomPlayInEverySceneDrawsWhatAFullRedrawDraws) {
             harness.tick();
             engine.director().draw(damaged.drawer(), nullptr);
             engine.director().draw(whole.drawer(), nullptr);
+            engine.director().draw(callByCall.drawer(), nullptr);
             ++frames;
             partial += damaged.drawer().drewWholeFrame() ? 0 : 1;
             const Difference d = compare(damaged.surface(), whole.surface());
@@ -205,6 +221,21 @@ TEST_P(DamageTest, RandomPlayInEverySceneDrawsWhatAFullRedrawDraws) {
                 FAIL() << d.pixels << " pixels stale in " << start.name << " (running "
                        << (scene ? scene->layerClassName() : "") << ") at frame " << frame
                        << ", first at (" << d.x << ", " << d.y << "); both frames in " << dir;
+            }
+            // Darkened (a fade, the dim under the grown-ups' question), the scenery's picture is
+            // dimmed as one copy, and each call it stands for rounds its own dimmed colour: a few
+            // levels apart.
+            const bool darkened =
+                engine.director().isTransitioning() || !engine.overlays().drawn().empty();
+            const int levels = darkened ? 6 : 0;
+            const Difference c = compare(whole.surface(), callByCall.surface(), levels);
+            if (c.pixels > 0) {
+                const std::filesystem::path dir = ::testing::TempDir();
+                IMG_SavePNG(whole.surface(), (dir / "whole.png").c_str());
+                IMG_SavePNG(callByCall.surface(), (dir / "call-by-call.png").c_str());
+                FAIL() << c.pixels << " pixels unlike the frame drawn call by call in "
+                       << start.name << " at frame " << frame << ", first at (" << c.x << ", "
+                       << c.y << "); both frames in " << dir;
             }
         }
     }
