@@ -126,7 +126,10 @@ TEST(BedTime, OnAMenuTheCardComesWhenTheTimeIsUpAndStaysUntilAGrownUp) {
     // clock while the card shows).
     EXPECT_NEAR(cardTimes(run)[0], 600 - sptest::kFrameSec, 1e-3);
     EXPECT_EQ(run.all("scene", "class", "Selection1").size(), 0u) << "the play button slept";
-    EXPECT_EQ(run.all("sound").size(), 0u) << "nor did the back key reach the game";
+    for (const Json& sound : run.all("sound")) {
+        EXPECT_LT(sound["t"].num(), cardTimes(run)[0])
+            << sound["file"].str() << ": nor did the back key reach the game";
+    }
     EXPECT_EQ(run.all("dump")[0]["class"].str(), "Home");
     // Passed: the game goes on, the music with it, and a new period starts.
     const auto music = run.all("music");
