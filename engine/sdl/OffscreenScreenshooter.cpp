@@ -79,10 +79,13 @@ OffscreenScreenshooter::OffscreenScreenshooter(Engine& engine, int width, int he
         return;
     }
     // Smoothed like a window on a graphics card, which is what a screenshot stands for; its
-    // speed does not matter.
+    // speed does not matter, so no scenery's picture is kept either.
     m_renderer = std::make_unique<SdlRenderer>(
         m_sdlRenderer, engine.assets(), engine.log(),
-        SdlRendererOptions{engine.director().designSize(), false, true});
+        SdlRendererOptions{.designSize = engine.director().designSize(),
+                           .present = false,
+                           .smooth = true,
+                           .backdrop = false});
     engine.textures().setReleaseListener(
         [this](const std::string& name) { m_renderer->releaseTexture(name); });
 }
