@@ -6,14 +6,13 @@
 //
 //   node bench/page.mjs [--site build-web/site] [--screen 1096x640] [--scale 1]
 //
-// A frame is the page's own step (its update and drawing) waited for to the last pixel with a
-// one-pixel read-back, so the figure holds the drawing and not only its submission. Needs the
-// web build (scripts/build-web.sh) and web/tests' node modules.
+// A frame is the page's own step (its update and drawing) waited for to the last pixel. Needs
+// the web build (scripts/build-web.sh) and web/tests' node modules.
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { parseArgs } from 'node:util';
-import { openGame, root, scriptLines, startSite } from '../web/tests/page-player.mjs';
+import { openGame, root, scriptLines, startSite, timedFrames } from '../web/tests/page-player.mjs';
 
 const { values } = parseArgs({
   options: {
@@ -27,21 +26,7 @@ const screen = { width, height, deviceScaleFactor: Number(values.scale) };
 
 /// Runs the game's frames on `game` timed, each with the scene it ran in, into `log`.
 function timeFrames(game, log) {
-  game.steps = async (n) => {
-    const frames = await game.page.evaluate((count) => {
-      const gl = SugarplumWeb.state.gl;
-      const pixel = new Uint8Array(4);
-      const out = [];
-      for (let i = 0; i < count; ++i) {
-        const start = performance.now();
-        Module.ccall('sp_web_step', 'number', ['number'], [1]);
-        gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
-        out.push([performance.now() - start, Module.ccall('sp_web_scene', 'string', [], [])]);
-      }
-      return out;
-    }, n);
-    log.push(...frames);
-  };
+  game.steps = async (n) => log.push(...(await timedFrames(game.page, n)));
 }
 
 function figures(times) {

@@ -136,7 +136,7 @@ void drawFrame(const std::vector<float>& vertices, const std::vector<Batch>& bat
     packed.reserve(batches.size() * 8);
     for (const Batch& b : batches) {
         packed.insert(packed.end(), {b.texture, b.additive ? 1 : 0, b.firstVertex, b.vertexCount,
-                                     b.x, b.y, b.w, b.h});
+                                     b.bounds.x, b.bounds.y, b.bounds.w, b.bounds.h});
     }
     std::vector<int> scissors;
     if (rects) {

@@ -35,7 +35,7 @@ struct Batch {
     int texture = 0;
     bool additive = false;
     int firstVertex = 0, vertexCount = 0;
-    int x = 0, y = 0, w = 0, h = 0;
+    PixelRect bounds;
 };
 
 /// Sizes the canvas to its box on the page.

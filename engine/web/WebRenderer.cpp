@@ -101,6 +101,21 @@ WebRenderer::Quad WebRenderer::quadOf(const Transform& world, Size size) const {
             {-m.c * size.height, -m.d * size.height}};
 }
 
+namespace {
+
+/// Floats of one vertex; vertices of one quad (two triangles).
+constexpr std::uint32_t kVertexFloats = 8;
+constexpr int kQuadVertices = 6;
+
+/// A canvas coordinate as a whole pixel, kept far from the ends of an int (a node thrown far
+/// away, or one whose position is not a number).
+int wholePixel(float v) {
+    constexpr float kFar = 1e7f;
+    return static_cast<int>(v > -kFar ? (v < kFar ? v : kFar) : -kFar);
+}
+
+} // namespace
+
 void WebRenderer::addQuad(int texture, bool additive, const Quad& q, Rgba c) {
     const Vec2 p0 = q.origin;
     const Vec2 p1{p0.x + q.across.x, p0.y + q.across.y};
@@ -123,10 +138,10 @@ void WebRenderer::addQuad(int texture, bool additive, const Quad& q, Rgba c) {
     const float right = std::max({p0.x, p1.x, p2.x, p3.x});
     const float top = std::min({p0.y, p1.y, p2.y, p3.y});
     const float bottom = std::max({p0.y, p1.y, p2.y, p3.y});
-    const int x0 = static_cast<int>(std::floor(left)) - 1;
-    const int y0 = static_cast<int>(std::floor(top)) - 1;
-    call.bounds = {x0, y0, static_cast<int>(std::ceil(right)) + 1 - x0,
-                   static_cast<int>(std::ceil(bottom)) + 1 - y0};
+    const int x0 = wholePixel(std::floor(left)) - 1;
+    const int y0 = wholePixel(std::floor(top)) - 1;
+    call.bounds = {x0, y0, wholePixel(std::ceil(right)) + 1 - x0,
+                   wholePixel(std::ceil(bottom)) + 1 - y0};
     m_frame.calls.push_back(call);
 }
 
@@ -262,14 +277,6 @@ void WebRenderer::drawStats(const FrameStats& stats) {
             {1, 1, 1, 1});
 }
 
-namespace {
-
-/// Floats of one vertex, and of one quad's two triangles.
-constexpr std::uint32_t kVertexFloats = 8;
-constexpr std::uint32_t kQuadFloats = 6 * kVertexFloats;
-
-} // namespace
-
 /// The last frame and this one as damage tracking asks about them.
 class WebRenderer::FramePairOf final : public FramePair {
 public:
@@ -282,7 +289,7 @@ public:
         const Call& b = m_now.calls[now];
         return a.texture == b.texture && a.additive == b.additive && a.bounds == b.bounds &&
                std::memcmp(&m_before.vertices[a.firstFloat], &m_now.vertices[b.firstFloat],
-                           kQuadFloats * sizeof(float)) == 0;
+                           kQuadVertices * kVertexFloats * sizeof(float)) == 0;
     }
     PixelRect beforeBounds(std::size_t before) const override {
         return m_before.calls[before].bounds;
@@ -300,20 +307,15 @@ void WebRenderer::draw(const Frame& frame, const std::vector<PixelRect>* rects) 
     // Consecutive quads of one texture and blending go to the GPU together.
     std::vector<browser::Batch> batches;
     for (const Call& call : frame.calls) {
-        const int first = static_cast<int>(call.firstFloat / kVertexFloats);
         if (!batches.empty() && batches.back().texture == call.texture &&
             batches.back().additive == call.additive) {
-            browser::Batch& b = batches.back();
-            b.vertexCount += 6;
-            const PixelRect box = unite({b.x, b.y, b.w, b.h}, call.bounds);
-            b.x = box.x;
-            b.y = box.y;
-            b.w = box.w;
-            b.h = box.h;
+            batches.back().vertexCount += kQuadVertices;
+            batches.back().bounds = unite(batches.back().bounds, call.bounds);
             continue;
         }
-        batches.push_back({call.texture, call.additive, first, 6, call.bounds.x, call.bounds.y,
-                           call.bounds.w, call.bounds.h});
+        batches.push_back({call.texture, call.additive,
+                           static_cast<int>(call.firstFloat / kVertexFloats), kQuadVertices,
+                           call.bounds});
     }
     browser::drawFrame(frame.vertices, batches, rects);
 }

@@ -52,6 +52,24 @@ export async function openGame(browser, base, screen, query = '') {
   return new Game(page, context, screen);
 }
 
+/// Runs `n` frames of the game on `page`, each waited for to the last pixel (a one-pixel
+/// read-back), so its time holds the drawing itself and not only its submission: [ms, scene]
+/// for each.
+export function timedFrames(page, n) {
+  return page.evaluate((count) => {
+    const gl = SugarplumWeb.state.gl;
+    const pixel = new Uint8Array(4);
+    const out = [];
+    for (let i = 0; i < count; ++i) {
+      const start = performance.now();
+      Module.ccall('sp_web_step', 'number', ['number'], [1]);
+      gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
+      out.push([performance.now() - start, Module.ccall('sp_web_scene', 'string', [], [])]);
+    }
+    return out;
+  }, n);
+}
+
 /// A runner script's commands, without comments and blank lines.
 export function scriptLines(text) {
   return text.split('\n').map((l) => l.trim()).filter((l) => l && !l.startsWith('#'));
