@@ -122,7 +122,12 @@ TEST_P(BackdropTest, SceneryDrawnOnceLooksAsDrawnCallByCallAndSoDoesItsFade) {
     }
     bool backdropDrawn = false;
     for (int frame = 0; frame < 110; ++frame) {
-        moving->setPosition({100.0f + 9.0f * static_cast<float>(frame), 200});
+        if (frame > 20 && !t.engine().director().isTransitioning()) {
+            moving = nullptr; // gone with its scene at the end of the fade
+        }
+        if (moving) {
+            moving->setPosition({100.0f + 9.0f * static_cast<float>(frame), 200});
+        }
         if (frame == 20) {
             t.engine().director().replaceScene(std::move(next), 1.0);
         }
