@@ -11,6 +11,7 @@
 #include "scene/Scene.h"
 #include "scene/Sprite.h"
 #include "scene/TextureCache.h"
+#include "sdl/DrawCallRecorder.h"
 #include "sdl/FrameLog.h"
 #include "sdl/Fullscreen.h"
 #include "sdl/InputRecorder.h"
@@ -194,6 +195,12 @@ struct SessionEvents {
     RecordingDirectorObserver observer;
 };
 
+/// The class of the running scene, for the logs of frames; empty without one.
+std::string runningSceneName(const Director& director) {
+    const Scene* scene = director.runningScene();
+    return scene ? scene->layerClassName() : std::string();
+}
+
 /// The renderer the options ask for, else the one SUGARPLUM_RENDERER names, else automatic.
 RendererKind rendererAsked(const WindowOptions& options, Logger& log) {
     if (options.renderer) {
@@ -247,6 +254,9 @@ struct WindowSession::Parts {
     std::unique_ptr<Sprite> turnCard;
     std::optional<InputRecorder> recorder;
     std::optional<FrameLog> frameLog;
+    std::optional<DrawCallWriter> drawLog;
+    /// Between the director and the drawer while the draw calls are written.
+    std::optional<DrawCallRecorder> drawRecorder;
     WindowInput input{{kWindowWidth, kWindowHeight}};
     StatsMeter meter;
     Fullscreen fullscreen;
@@ -333,6 +343,22 @@ std::string WindowSession::Parts::start(const StartUp& startUp) {
             platform.log(LogPriority::Error, "render",
                          "cannot write the frame log " + options.frameLogPath);
             frameLog.reset();
+        }
+    }
+
+    if (!options.drawLogPath.empty()) {
+        drawLog.emplace(options.drawLogPath);
+        if (!drawLog->isOpen()) {
+            platform.log(LogPriority::Error, "render",
+                         "cannot write the draw call log " + options.drawLogPath);
+            drawLog.reset();
+        } else {
+            drawRecorder.emplace(*drawer, *assets, *drawLog, Size{kWindowWidth, kWindowHeight},
+                                 [this] {
+                                     int w = 0, h = 0;
+                                     SDL_GetRendererOutputSize(handles.renderer, &w, &h);
+                                     return Size{static_cast<float>(w), static_cast<float>(h)};
+                                 });
         }
     }
 
@@ -502,7 +528,12 @@ std::optional<int> WindowSession::step(int frames) {
     p.presented = false;
     // Drawn while portrait too: the card over the paused game.
     if (frames > 0 && (!p.input.isBackground() || p.input.isPortrait())) {
-        director.draw(*p.drawer, &p.meter.shown(), p.overlay());
+        Renderer* target = p.drawer.get();
+        if (p.drawRecorder) {
+            p.drawRecorder->nextFrame(director.frame(), runningSceneName(director));
+            target = &*p.drawRecorder;
+        }
+        director.draw(*target, &p.meter.shown(), p.overlay());
         p.present();
         // Pictures at the screen's own density: scenes built from now on take the 2x set on
         // 1.5 pixels a point and more (a 1080p fullscreen window), the 1x one below.
@@ -514,9 +545,7 @@ std::optional<int> WindowSession::step(int frames) {
         const double shown = secondsNow();
         p.meter.frameDone(shown - start, shown);
         if (p.frameLog) {
-            const Scene* scene = director.runningScene();
-            p.frameLog->frameShown(director.frame(), shown - start,
-                                   scene ? scene->layerClassName() : std::string());
+            p.frameLog->frameShown(director.frame(), shown - start, runningSceneName(director));
         }
         p.presented = true;
     }
