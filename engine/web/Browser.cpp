@@ -79,6 +79,13 @@ EM_JS(char*, spw_load_store, (), {
 EM_JS(int, spw_store_values, (const char* records), {
     return SugarplumWeb.storeWrite(UTF8ToString(records)) ? 1 : 0;
 });
+EM_JS(char*, spw_keep_store_copy, (), {
+    const text = SugarplumWeb.storeKeepCopy();
+    const bytes = lengthBytesUTF8(text) + 1;
+    const out = _malloc(bytes);
+    stringToUTF8(text, out, bytes);
+    return out;
+});
 EM_JS(void, spw_open_link, (const char* url), { SugarplumWeb.openLink(UTF8ToString(url)); });
 EM_JS(void, spw_console, (int level, const char* line), {
     const text = UTF8ToString(line);
@@ -245,6 +252,10 @@ bool storeValues(const std::vector<StoredValue>& values) {
         records += (records.empty() ? "" : "\x1e") + v.key + '\x1f' + v.type + '\x1f' + v.value;
     }
     return spw_store_values(records.c_str()) != 0;
+}
+
+std::string keepStoreCopy() {
+    return takeString(spw_keep_store_copy());
 }
 
 void openLink(const std::string& url) {

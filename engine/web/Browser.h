@@ -53,6 +53,9 @@ std::vector<StoredValue> loadStore();
 /// Hands `values` to the browser as one write that lands whole or not at all; false when the
 /// browser refused it.
 bool storeValues(const std::vector<StoredValue>& values);
+/// Keeps every stored value aside under a name of its own (before a reset); the name, or empty
+/// when the browser has no store to keep it in.
+std::string keepStoreCopy();
 
 void openLink(const std::string& url);
 /// navigator.language ("pt-BR"); empty when the browser says none.

@@ -721,6 +721,7 @@ var SugarplumWeb = (function () {
     values: new Map(), // key -> "type:value", as the game last wrote it
     unsaved: new Map(), // key -> "type:value" whose transaction has not completed yet
     failed: false, // the last transaction did not complete: the next write says so
+    copies: 0, // progress kept aside before resets, as "before-reset-N" in the meta store
   };
   state.storeLog = []; // { key, type, value } of every completed write, in order
 
@@ -775,12 +776,14 @@ var SugarplumWeb = (function () {
       // Another page deleting or upgrading the database is not kept waiting.
       db.onversionchange = () => db.close();
       const read = db.transaction([kValues, kMeta], 'readonly');
-      const [keys, records, carried] = await Promise.all([
+      const [keys, records, carried, metaKeys] = await Promise.all([
         request(read.objectStore(kValues).getAllKeys()),
         request(read.objectStore(kValues).getAll()),
         request(read.objectStore(kMeta).get('localStorageCarried')),
+        request(read.objectStore(kMeta).getAllKeys()),
       ]);
       keys.forEach((key, i) => store.values.set(String(key), String(records[i])));
+      store.copies = metaKeys.filter((k) => String(k).startsWith('before-reset-')).length;
       if (!carried) {
         const old = oldLocalProgress();
         const tx = writeTransaction(db, [kValues, kMeta]);
@@ -849,6 +852,27 @@ var SugarplumWeb = (function () {
       store.failed = true;
     }
     return !store.failed;
+  }
+
+  /// Keeps every value the game holds now aside in the meta store, under a name of its own, before
+  /// a reset writes over them; returns that name, or '' when there is no store to keep it in.
+  /// The transaction takes the values' store too, so the browser commits it before the reset's.
+  function storeKeepCopy() {
+    if (!store.db) {
+      return '';
+    }
+    let name = '';
+    try {
+      name = 'before-reset-' + (store.copies + 1);
+      const tx = writeTransaction(store.db, [kValues, kMeta]);
+      tx.objectStore(kMeta).put(Object.fromEntries(store.values), name);
+      store.copies += 1;
+      completion(tx).catch((e) => console.error('sugarplum: cannot keep ' + name + ': ' + e));
+    } catch (e) {
+      console.error('sugarplum: cannot keep a copy of the progress: ' + e);
+      return '';
+    }
+    return name;
   }
 
   // --- one game per store --------------------------------------------------------------
@@ -968,6 +992,7 @@ var SugarplumWeb = (function () {
     loadStore,
     storeRecords,
     storeWrite,
+    storeKeepCopy,
     openStore,
     claimGame,
     plistRecords,

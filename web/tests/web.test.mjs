@@ -358,6 +358,27 @@ test('the grown-ups\' corner opens behind the same gate, and its settings are he
   await frames(1);
   assert.equal(await page.evaluate(() => Module.ccall('sp_web_stored_int', 'number', ['string'],
                                                       ['corner_play_minutes'])), 20);
+  // A reset keeps what the progress was aside in the browser's store before writing over it.
+  await tap(300, 80);
+  await wait(0.3);
+  await tap(380, 170);
+  await wait(0.3);
+  assert.equal(await storedInt('coin'), 0, 'the progress is reset');
+  const kept = await page.evaluate(() => new Promise((resolve, reject) => {
+    const open = indexedDB.open('sugarplum');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const meta = open.result.transaction('meta').objectStore('meta');
+      const keys = meta.getAllKeys();
+      keys.onsuccess = () => {
+        const copies = keys.result.map(String).filter((k) => k.startsWith('before-reset-')).sort();
+        const last = meta.get(copies[copies.length - 1]);
+        last.onsuccess = () => { open.result.close(); resolve({ copies, values: last.result }); };
+      };
+    };
+  }));
+  assert.ok(kept.copies.length >= 1, 'a copy is kept: ' + JSON.stringify(kept.copies));
+  assert.equal(kept.values.corner_play_minutes, 'int:20', 'with every value as it was');
   await page.keyboard.press('Escape');
   await wait(1.2);
   assert.equal(await scene(), 'Home');
