@@ -228,6 +228,22 @@ struct WindowSession::Parts {
 
     /// Returns an error text, empty once the game runs.
     std::string start(const StartUp& startUp);
+    /// Opens `file` on `path` unless it is empty; false when not open (one that cannot be
+    /// written is logged as `what`, and the session goes on without it).
+    template <typename File>
+    bool openFile(std::optional<File>& file, const std::string& path, const char* tag,
+                  const std::string& what) {
+        if (path.empty()) {
+            return false;
+        }
+        file.emplace(path);
+        if (!file->isOpen()) {
+            platform.log(LogPriority::Error, tag, "cannot write " + what + " " + path);
+            file.reset();
+            return false;
+        }
+        return true;
+    }
     void pumpEvents(bool& quit);
     /// What is drawn over the scene and its overlays: the turn-the-device card in portrait.
     Node* overlay();
@@ -322,44 +338,21 @@ std::string WindowSession::Parts::start(const StartUp& startUp) {
         releasedPictures = true;
     });
 
-    if (!options.recordPath.empty()) {
-        recorder.emplace(options.recordPath);
-        if (!recorder->isOpen()) {
-            platform.log(LogPriority::Error, "record",
-                         "cannot write the recording " + options.recordPath);
-            recorder.reset();
-        } else {
-            // What the game starts from, so that the script alone replays the session.
-            for (const std::string& key : recorder->writeLaunch(seed, store->contents())) {
-                platform.log(LogPriority::Warn, "record",
-                             "the stored value " + key + " cannot be written into a script");
-            }
+    if (openFile(recorder, options.recordPath, "record", "the recording")) {
+        // What the game starts from, so that the script alone replays the session.
+        for (const std::string& key : recorder->writeLaunch(seed, store->contents())) {
+            platform.log(LogPriority::Warn, "record",
+                         "the stored value " + key + " cannot be written into a script");
         }
     }
 
-    if (!options.frameLogPath.empty()) {
-        frameLog.emplace(options.frameLogPath);
-        if (!frameLog->isOpen()) {
-            platform.log(LogPriority::Error, "render",
-                         "cannot write the frame log " + options.frameLogPath);
-            frameLog.reset();
-        }
-    }
-
-    if (!options.drawLogPath.empty()) {
-        drawLog.emplace(options.drawLogPath);
-        if (!drawLog->isOpen()) {
-            platform.log(LogPriority::Error, "render",
-                         "cannot write the draw call log " + options.drawLogPath);
-            drawLog.reset();
-        } else {
-            drawRecorder.emplace(*drawer, *assets, *drawLog, Size{kWindowWidth, kWindowHeight},
-                                 [this] {
-                                     int w = 0, h = 0;
-                                     SDL_GetRendererOutputSize(handles.renderer, &w, &h);
-                                     return Size{static_cast<float>(w), static_cast<float>(h)};
-                                 });
-        }
+    openFile(frameLog, options.frameLogPath, "render", "the frame log");
+    if (openFile(drawLog, options.drawLogPath, "render", "the draw call log")) {
+        drawRecorder.emplace(*drawer, *assets, *drawLog, Size{kWindowWidth, kWindowHeight}, [this] {
+            int w = 0, h = 0;
+            SDL_GetRendererOutputSize(handles.renderer, &w, &h);
+            return Size{static_cast<float>(w), static_cast<float>(h)};
+        });
     }
 
     if (options.gate) {
