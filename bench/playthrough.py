@@ -275,7 +275,8 @@ def main():
     ap.add_argument("--renderers", default="software,software-no-damage")
     ap.add_argument("--floor", help="the floor program (default: bench/sp_floor beside the "
                     "binary); 'none' leaves it out")
-    ap.add_argument("--cores", type=int, help="runs everything on cores 0 to N-1 alone")
+    ap.add_argument("--cores", type=int,
+                    help="runs all of it (Xvfb, xdotool, the game, the floor) on cores 0 to N-1")
     ap.add_argument("--script", default=os.path.join(HERE, "playthrough.script"))
     args = ap.parse_args()
     floor = args.floor or os.path.join(os.path.dirname(args.binary), "bench", "sp_floor")
