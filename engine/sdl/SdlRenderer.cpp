@@ -46,7 +46,8 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const AssetResolver& assets, Lo
     m_fallbackFont = assets.directory() + "/Arial.ttf";
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer, &info);
-    m_smooth = options.smooth.value_or((info.flags & SDL_RENDERER_SOFTWARE) == 0);
+    m_wholePixels = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    m_smooth = options.smooth.value_or(!m_wholePixels);
 
     std::uint32_t checker[builtin::kCheckerSide * builtin::kCheckerSide];
     for (int y = 0; y < builtin::kCheckerSide; ++y) {
@@ -252,20 +253,26 @@ void SdlRenderer::drawTexture(const Texture& texture, const Transform& world, Si
         return;
     }
     const Rect part = storedRect(texture, size);
-    if (const Transform drawn = world * Transform::translation(part.origin); isUpright(drawn)) {
+    // What the picture covers: its stored part, or the fill around it.
+    const Rect covered = filledRect(texture, size);
+    if (const Transform drawn = world * Transform::translation(covered.origin); isUpright(drawn)) {
         const Vec2 low = drawn.apply({0, 0});
-        const Vec2 high = drawn.apply({part.size.width, part.size.height});
+        const Vec2 high = drawn.apply({covered.size.width, covered.size.height});
         const Rect over{low, {high.x - low.x, high.y - low.y}};
-        if (p.colour) {
-            const SDL_Color c = *p.colour;
-            EdgeColours flat;
-            flat.side.fill({c.r, c.g, c.b, c.a});
-            fillMargins(over, flat, color, opacity);
-        } else {
-            fillMargins(over, p.edges, color, opacity);
+        std::optional<SDL_Color> flat = p.colour;
+        if (texture.fill) {
+            flat = SDL_Color{texture.fill->r, texture.fill->g, texture.fill->b, texture.fill->a};
         }
+        EdgeColours edges = p.edges;
+        if (flat) {
+            edges.side.fill({flat->r, flat->g, flat->b, flat->a});
+        }
+        fillMargins(over, edges, color, opacity);
     }
     const Quad quad = quadOf(world, part);
+    if (texture.fill) {
+        fillAround(quadOf(world, covered), quad, *texture.fill, color, opacity);
+    }
     if (p.colour && fillUpright(quad, *p.colour, color, opacity)) {
         return;
     }
@@ -295,6 +302,40 @@ void SdlRenderer::fillMargins(Rect drawn, const EdgeColours& edges, Color tint,
                       static_cast<Uint8>(c.g * tint.g / 255),
                       static_cast<Uint8>(c.b * tint.b / 255), alpha},
                      alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    }
+}
+
+void SdlRenderer::fillAround(const Quad& area, const Quad& part, const TextureFill& fill,
+                             Color tint, std::uint8_t opacity) {
+    auto rect = [this](const Quad& q) -> std::optional<Rect> {
+        if (q.across.y != 0 || q.down.x != 0 || q.across.x <= 0 || q.down.y <= 0) {
+            return std::nullopt; // drawn upright only, as the margins are
+        }
+        if (!m_wholePixels) {
+            return Rect{{q.origin.x, q.origin.y}, {q.across.x, q.down.y}};
+        }
+        // Where SDL's software renderer puts a copy or a fill: its corner and its size each cut
+        // to whole pixels. The fill meets the stored part's copy with no gap and no overlap.
+        auto cut = [](float v) { return std::trunc(v); };
+        return Rect{{cut(q.origin.x), cut(q.origin.y)}, {cut(q.across.x), cut(q.down.y)}};
+    };
+    const std::optional<Rect> outer = rect(area), inner = rect(part);
+    if (!outer || !inner) {
+        return;
+    }
+    // The stored part lies within the fill's rectangle; cut to whole pixels, it may reach a
+    // pixel beyond it.
+    const float l = std::clamp(inner->left(), outer->left(), outer->right());
+    const float r = std::clamp(inner->right(), l, outer->right());
+    const float b = std::clamp(inner->bottom(), outer->bottom(), outer->top());
+    const float t = std::clamp(inner->top(), b, outer->top());
+    const Rect clipped{{l, b}, {r - l, t - b}};
+    const Surround rest = surround(*outer, clipped);
+    const SDL_Color colour{fill.r, fill.g, fill.b, fill.a};
+    for (std::size_t i = 0; i < rest.count; ++i) {
+        const Rect& r = rest.rects[i];
+        fillUpright({{r.left(), r.bottom()}, {r.size.width, 0}, {0, r.size.height}}, colour, tint,
+                    opacity);
     }
 }
 

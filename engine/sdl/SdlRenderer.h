@@ -44,8 +44,9 @@ struct SdlRendererOptions {
 /// decode is still pending waiting for it; others (screenshots of a headless run, whose cache
 /// reads only sizes) are decoded by their texture's name through its own cache (SDL_image) the
 /// first time they are drawn and kept until `releaseTexture`. A picture the assets store trimmed
-/// is drawn as its stored part in its place within the whole picture's box; one stored as a pixel
-/// of one colour is, upright, a filled rectangle, which SDL's software renderer draws more than
+/// is drawn as its stored part in its place within the whole picture's box, its fill (if any)
+/// filled around it when upright; one stored as a pixel of one colour is, upright, a filled
+/// rectangle, which SDL's software renderer draws more than
 /// twice as fast as a stretched copy. A picture that cannot be decoded is reported once by name
 /// and drawn, like the engine's placeholder textures, as a magenta checker box of the texture's
 /// size.
@@ -120,6 +121,9 @@ private:
     /// Fills `quad` with `colour` tinted by `tint` and faded by `opacity`, if it is upright
     /// (maybe mirrored); false when it is turned or sheared.
     bool fillUpright(const Quad& quad, SDL_Color colour, Color tint, std::uint8_t opacity);
+    /// Fills what `area` holds around `part` (both upright) with a picture's fill.
+    void fillAround(const Quad& area, const Quad& part, const TextureFill& fill, Color tint,
+                    std::uint8_t opacity);
     void drawPlaceholder(const Transform& world, Size size, std::uint8_t opacity);
     /// Carries a full-screen picture's edges (its stored part drawn over `drawn`, in design
     /// points) into the margins it does not reach.
@@ -132,6 +136,8 @@ private:
     Size m_design;
     bool m_present;
     bool m_smooth = true;
+    /// SDL's software renderer, which draws at whole pixels.
+    bool m_wholePixels = false;
     Viewport m_view;
     std::unordered_map<std::string, Picture> m_pictures;
     TextCache<SDL_Texture*> m_texts;
