@@ -1043,7 +1043,9 @@ def write_trim_manifest(path, trims):
     def write(f):
         f.write("# Pictures stored trimmed to their visible part: name, full width and height, left and\n"
                 "# top of the stored part in pixels from the full picture's top-left corner; for a part\n"
-                "# of one colour stored as one pixel, the width and height that pixel covers.\n")
+                "# of one colour stored as one pixel, the width and height that pixel covers; for a part\n"
+                "# cut out of a surround of one colour, its width and height, the colour (#rrggbbaa) and\n"
+                "# the rectangle it fills around the part (left, top, width, height).\n")
         for name in sorted(n for n, t in trims.items() if t):
             f.write(f"{name} {' '.join(str(v) for v in trims[name])}\n")
 
