@@ -1,0 +1,63 @@
+#pragma once
+
+#include "sdl/CopyShape.h"
+
+#include <SDL.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <unordered_map>
+
+namespace sp::sdl {
+
+/// Pictures turned and stretched ahead of drawing, so SDL's software renderer draws them as
+/// copies of one texel a pixel (its fastest, which a clip rectangle does not change) instead of
+/// turning them on every call. Kept while the last two frames use them, and beyond that up to
+/// `budget` bytes, the least recently used dropped first: a copy the last frame drew is never
+/// destroyed, so its address always means its pixels.
+class PreparedCopies {
+public:
+    /// `renderer` must outlive this object and draw to textures.
+    PreparedCopies(SDL_Renderer* renderer, std::size_t budget);
+    ~PreparedCopies();
+    PreparedCopies(const PreparedCopies&) = delete;
+    PreparedCopies& operator=(const PreparedCopies&) = delete;
+
+    /// The texture of `shape`'s window, made now unless kept; null when it cannot be made.
+    SDL_Texture* get(const CopyShape& shape);
+    /// Ends a frame: drops what goes over the budget among the copies neither it nor the frame
+    /// before used.
+    void endFrame();
+    /// Drops every copy made from `texture` (about to be destroyed: another may take its address).
+    void forget(SDL_Texture* texture);
+    /// Drops every copy.
+    void clear();
+    /// Bytes of pixels kept now.
+    std::size_t bytes() const { return m_bytes; }
+
+private:
+    struct ShapeHash {
+        std::size_t operator()(const CopyShape& s) const;
+    };
+    struct Entry {
+        CopyShape shape;
+        SDL_Texture* texture = nullptr;
+        std::size_t bytes = 0;
+        std::uint64_t usedInFrame = 0;
+    };
+    using Entries = std::list<Entry>;
+
+    SDL_Texture* make(const CopyShape& shape);
+    void drop(Entries::iterator it);
+
+    SDL_Renderer* m_renderer;
+    std::size_t m_budget;
+    std::size_t m_bytes = 0;
+    std::uint64_t m_frame = 0;
+    /// Most recently used first.
+    Entries m_entries;
+    std::unordered_map<CopyShape, Entries::iterator, ShapeHash> m_index;
+};
+
+} // namespace sp::sdl
