@@ -51,15 +51,15 @@ Mapping mappingOf(const Pixels& source, const CopyShape& s) {
             fy * t.cos * ky};
 }
 
-void nearest(const Pixels& source, const Mapping& m, Pixels& out) {
+void nearest(const Pixels& source, const Mapping& m, const PixelRows& out) {
     for (int y = 0; y < out.height; ++y) {
-        std::uint32_t* row = &out.argb[static_cast<std::size_t>(y) * out.width];
+        std::uint32_t* row = out.row(y);
         double sx = m.x + y * m.downX, sy = m.y + y * m.downY;
         for (int x = 0; x < out.width; ++x, sx += m.acrossX, sy += m.acrossY) {
-            if (sx >= 0 && sy >= 0 && sx < source.width && sy < source.height) {
-                row[x] = source.argb[static_cast<std::size_t>(sy) * source.width +
-                                     static_cast<std::size_t>(sx)];
-            }
+            row[x] = sx >= 0 && sy >= 0 && sx < source.width && sy < source.height
+                         ? source.argb[static_cast<std::size_t>(sy) * source.width +
+                                       static_cast<std::size_t>(sx)]
+                         : 0;
         }
     }
 }
@@ -94,13 +94,14 @@ double coverage(double inside) {
     return std::clamp(inside + 0.5, 0.0, 1.0);
 }
 
-void linear(const Pixels& source, const CopyShape& shape, const Mapping& m, Pixels& out) {
+void linear(const Pixels& source, const CopyShape& shape, const Mapping& m, const PixelRows& out) {
     // Texels a drawn pixel, to tell in drawn pixels how far a point is within the edges.
     const double kx = static_cast<double>(source.width) / shape.width;
     const double ky = static_cast<double>(source.height) / shape.height;
     for (int y = 0; y < out.height; ++y) {
-        std::uint32_t* row = &out.argb[static_cast<std::size_t>(y) * out.width];
+        std::uint32_t* row = out.row(y);
         for (int x = 0; x < out.width; ++x) {
+            row[x] = 0;
             const double sx = m.x + x * m.acrossX + y * m.downX;
             const double sy = m.y + x * m.acrossY + y * m.downY;
             const double rx = sx / kx, ry = sy / ky;
@@ -133,13 +134,12 @@ SDL_Point turnedBox(int width, int height, int turn, int steps) {
     return {whole(width * c + height * s), whole(width * s + height * c)};
 }
 
-Pixels transformed(const Pixels& source, const CopyShape& shape) {
-    Pixels out;
-    out.width = shape.window.w;
-    out.height = shape.window.h;
-    out.argb.assign(static_cast<std::size_t>(out.width) * out.height, 0);
+void transform(const Pixels& source, const CopyShape& shape, const PixelRows& out) {
     if (source.width <= 0 || source.height <= 0 || shape.width <= 0 || shape.height <= 0) {
-        return out;
+        for (int y = 0; y < out.height; ++y) {
+            std::fill(out.row(y), out.row(y) + out.width, 0u);
+        }
+        return;
     }
     const Mapping m = mappingOf(source, shape);
     if (shape.scale == SDL_ScaleModeNearest) {
@@ -147,6 +147,14 @@ Pixels transformed(const Pixels& source, const CopyShape& shape) {
     } else {
         linear(source, shape, m, out);
     }
+}
+
+Pixels transformed(const Pixels& source, const CopyShape& shape) {
+    Pixels out;
+    out.width = shape.window.w;
+    out.height = shape.window.h;
+    out.argb.resize(static_cast<std::size_t>(out.width) * out.height);
+    transform(source, shape, {out.argb.data(), out.width, out.height, out.width});
     return out;
 }
 

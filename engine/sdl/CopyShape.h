@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -32,9 +33,18 @@ struct Pixels {
     std::vector<std::uint32_t> argb;
 };
 
+/// Rows of ARGB pixels `pitch` pixels apart (a locked texture's).
+struct PixelRows {
+    std::uint32_t* pixels = nullptr;
+    int width = 0, height = 0, pitch = 0;
+    std::uint32_t* row(int y) const { return pixels + static_cast<std::ptrdiff_t>(y) * pitch; }
+};
+
 /// `shape`'s window drawn from `source` (the pixels of its source part): sampled nearest, or
 /// linear between texels weighted by their alpha (transparent ones lend no colour) with its
 /// edges smoothed over a pixel. Outside the turned picture it is transparent.
+void transform(const Pixels& source, const CopyShape& shape, const PixelRows& out);
+/// The same into pixels of its own.
 Pixels transformed(const Pixels& source, const CopyShape& shape);
 
 } // namespace sp::sdl

@@ -72,22 +72,51 @@ SDL_Texture* PreparedCopies::get(const CopyShape& shape) {
     return made;
 }
 
+const Pixels* PreparedCopies::sourceOf(const CopyShape& shape) {
+    for (auto it = m_sources.begin(); it != m_sources.end(); ++it) {
+        if (it->texture == shape.texture && SDL_RectEquals(&it->source, &shape.source)) {
+            m_sources.splice(m_sources.begin(), m_sources, it);
+            return &m_sources.front().pixels;
+        }
+    }
+    Source read{shape.texture, shape.source, {}};
+    if (!readPixels(m_renderer, shape.texture, shape.source, read.pixels)) {
+        return nullptr;
+    }
+    m_sourceBytes += read.pixels.argb.size() * 4;
+    m_sources.push_front(std::move(read));
+    // The one just read stays, however large.
+    while (m_sourceBytes > m_budget && m_sources.size() > 1) {
+        m_sourceBytes -= m_sources.back().pixels.argb.size() * 4;
+        m_sources.pop_back();
+    }
+    return &m_sources.front().pixels;
+}
+
 SDL_Texture* PreparedCopies::make(const CopyShape& shape) {
     if (!shape.texture || shape.window.w <= 0 || shape.window.h <= 0 || shape.source.w <= 0 ||
         shape.source.h <= 0) {
         return nullptr;
     }
-    Pixels source;
-    if (!readPixels(m_renderer, shape.texture, shape.source, source)) {
+    const Pixels* source = sourceOf(shape);
+    if (!source) {
         return nullptr;
     }
-    const Pixels pixels = transformed(source, shape);
-    SDL_Texture* texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888,
-                                             SDL_TEXTUREACCESS_STATIC, pixels.width, pixels.height);
-    if (texture && SDL_UpdateTexture(texture, nullptr, pixels.argb.data(), pixels.width * 4) != 0) {
-        SDL_DestroyTexture(texture);
-        texture = nullptr;
+    // Made straight into the texture's own pixels.
+    SDL_Texture* texture =
+        SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                          shape.window.w, shape.window.h);
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (!texture || SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) {
+        if (texture) {
+            SDL_DestroyTexture(texture);
+        }
+        return nullptr;
     }
+    transform(*source, shape,
+              {static_cast<std::uint32_t*>(pixels), shape.window.w, shape.window.h, pitch / 4});
+    SDL_UnlockTexture(texture);
     return texture;
 }
 
@@ -100,6 +129,7 @@ void PreparedCopies::endFrame() {
 }
 
 void PreparedCopies::forget(SDL_Texture* texture) {
+    forgetSources(texture);
     for (auto it = m_entries.begin(); it != m_entries.end();) {
         auto next = std::next(it);
         if (it->shape.texture == texture) {
@@ -112,6 +142,19 @@ void PreparedCopies::forget(SDL_Texture* texture) {
 void PreparedCopies::clear() {
     while (!m_entries.empty()) {
         drop(m_entries.begin());
+    }
+    m_sources.clear();
+    m_sourceBytes = 0;
+}
+
+void PreparedCopies::forgetSources(SDL_Texture* texture) {
+    for (auto it = m_sources.begin(); it != m_sources.end();) {
+        if (it->texture == texture) {
+            m_sourceBytes -= it->pixels.argb.size() * 4;
+            it = m_sources.erase(it);
+        } else {
+            ++it;
+        }
     }
 }
 

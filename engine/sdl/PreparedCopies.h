@@ -15,7 +15,8 @@ namespace sp::sdl {
 /// copies of one texel a pixel (its fastest, which a clip rectangle does not change) instead of
 /// turning them on every call. Kept while the last two frames use them, and beyond that up to
 /// `budget` bytes, the least recently used dropped first: a copy the last frame drew is never
-/// destroyed, so its address always means its pixels.
+/// destroyed, so its address always means its pixels. The pictures' pixels they are made from
+/// are kept up to `budget` bytes too, so a picture turning a little every frame is read once.
 class PreparedCopies {
 public:
     /// `renderer` must outlive this object and draw to textures.
@@ -48,7 +49,17 @@ private:
     };
     using Entries = std::list<Entry>;
 
+    /// A picture's pixels read back from its texture.
+    struct Source {
+        SDL_Texture* texture = nullptr;
+        SDL_Rect source{0, 0, 0, 0};
+        Pixels pixels;
+    };
+
     SDL_Texture* make(const CopyShape& shape);
+    /// The pixels of `shape`'s source, kept or read now; null when they cannot be read.
+    const Pixels* sourceOf(const CopyShape& shape);
+    void forgetSources(SDL_Texture* texture);
     void drop(Entries::iterator it);
 
     SDL_Renderer* m_renderer;
@@ -58,6 +69,9 @@ private:
     /// Most recently used first.
     Entries m_entries;
     std::unordered_map<CopyShape, Entries::iterator, ShapeHash> m_index;
+    /// Most recently used first.
+    std::list<Source> m_sources;
+    std::size_t m_sourceBytes = 0;
 };
 
 } // namespace sp::sdl

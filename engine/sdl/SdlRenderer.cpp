@@ -62,8 +62,10 @@ int roundToPixels(float v) {
     return std::max(1, static_cast<int>(std::lround(v)));
 }
 
-/// Bytes of prepared copies kept beyond what the last two frames drew.
-constexpr std::size_t kPreparedBudget = 2u << 20;
+/// Bytes of prepared copies kept beyond what the last two frames drew (and of the pictures they
+/// are made from): a rocking picture's every turn would take megabytes, so what changes every
+/// frame is made again, what stays or repeats soon is kept.
+constexpr std::size_t kPreparedBudget = 512u << 10;
 /// Steps a turn for a particle: a spark turned by under 6 degrees looks the same.
 constexpr int kParticleSteps = 64;
 
