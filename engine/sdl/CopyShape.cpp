@@ -51,15 +51,45 @@ Mapping mappingOf(const Pixels& source, const CopyShape& s) {
             fy * t.cos * ky};
 }
 
+/// The columns [first, last) of a row whose samples `at + x * step` fall within [0, size).
+void narrowTo(double at, double step, int size, double& first, double& last) {
+    if (step == 0) {
+        if (at < 0 || at >= size) {
+            last = first;
+        }
+        return;
+    }
+    double from = (0 - at) / step, to = (size - at) / step;
+    if (step < 0) {
+        std::swap(from, to);
+    }
+    first = std::max(first, std::ceil(from));
+    last = std::min(last, std::ceil(to));
+}
+
 void nearest(const Pixels& source, const Mapping& m, const PixelRows& out) {
+    constexpr double kOne = 65536.0;
+    const auto stepX = static_cast<std::int64_t>(std::llround(m.acrossX * kOne));
+    const auto stepY = static_cast<std::int64_t>(std::llround(m.acrossY * kOne));
+    const int maxX = source.width - 1, maxY = source.height - 1;
     for (int y = 0; y < out.height; ++y) {
         std::uint32_t* row = out.row(y);
-        double sx = m.x + y * m.downX, sy = m.y + y * m.downY;
-        for (int x = 0; x < out.width; ++x, sx += m.acrossX, sy += m.acrossY) {
-            row[x] = sx >= 0 && sy >= 0 && sx < source.width && sy < source.height
-                         ? source.argb[static_cast<std::size_t>(sy) * source.width +
-                                       static_cast<std::size_t>(sx)]
-                         : 0;
+        const double sx = m.x + y * m.downX, sy = m.y + y * m.downY;
+        // Inside the picture only between two columns: the rest is transparent, unsampled.
+        double first = 0, last = out.width;
+        narrowTo(sx, m.acrossX, source.width, first, last);
+        narrowTo(sy, m.acrossY, source.height, first, last);
+        const int from = static_cast<int>(std::clamp(first, 0.0, static_cast<double>(out.width)));
+        const int to = std::max(from, static_cast<int>(std::clamp(last, 0.0, double(out.width))));
+        std::fill(row, row + from, 0u);
+        std::fill(row + to, row + out.width, 0u);
+        auto fx = static_cast<std::int64_t>(std::llround((sx + from * m.acrossX) * kOne));
+        auto fy = static_cast<std::int64_t>(std::llround((sy + from * m.acrossY) * kOne));
+        for (int x = from; x < to; ++x, fx += stepX, fy += stepY) {
+            // Clamped: a span's last column may round a hair past the edge.
+            const int tx = std::clamp(static_cast<int>(fx >> 16), 0, maxX);
+            const int ty = std::clamp(static_cast<int>(fy >> 16), 0, maxY);
+            row[x] = source.argb[static_cast<std::size_t>(ty) * source.width + tx];
         }
     }
 }

@@ -76,20 +76,16 @@ const Pixels* PreparedCopies::sourceOf(const CopyShape& shape) {
     for (auto it = m_sources.begin(); it != m_sources.end(); ++it) {
         if (it->texture == shape.texture && SDL_RectEquals(&it->source, &shape.source)) {
             m_sources.splice(m_sources.begin(), m_sources, it);
+            m_sources.front().usedInFrame = m_frame;
             return &m_sources.front().pixels;
         }
     }
-    Source read{shape.texture, shape.source, {}};
+    Source read{shape.texture, shape.source, {}, m_frame};
     if (!readPixels(m_renderer, shape.texture, shape.source, read.pixels)) {
         return nullptr;
     }
     m_sourceBytes += read.pixels.argb.size() * 4;
     m_sources.push_front(std::move(read));
-    // The one just read stays, however large.
-    while (m_sourceBytes > m_budget && m_sources.size() > 1) {
-        m_sourceBytes -= m_sources.back().pixels.argb.size() * 4;
-        m_sources.pop_back();
-    }
     return &m_sources.front().pixels;
 }
 
@@ -124,6 +120,11 @@ void PreparedCopies::endFrame() {
     // Least recently used last: once the last one is still in use, all are.
     while (m_bytes > m_budget && !m_entries.empty() && m_entries.back().usedInFrame + 1 < m_frame) {
         drop(std::prev(m_entries.end()));
+    }
+    while (m_sourceBytes > m_budget && !m_sources.empty() &&
+           m_sources.back().usedInFrame + 1 < m_frame) {
+        m_sourceBytes -= m_sources.back().pixels.argb.size() * 4;
+        m_sources.pop_back();
     }
     ++m_frame;
 }

@@ -16,7 +16,7 @@ namespace sp::sdl {
 /// turning them on every call. Kept while the last two frames use them, and beyond that up to
 /// `budget` bytes, the least recently used dropped first: a copy the last frame drew is never
 /// destroyed, so its address always means its pixels. The pictures' pixels they are made from
-/// are kept up to `budget` bytes too, so a picture turning a little every frame is read once.
+/// are kept alike, so a picture turning a little every frame is read once.
 class PreparedCopies {
 public:
     /// `renderer` must outlive this object and draw to textures.
@@ -54,6 +54,7 @@ private:
         SDL_Texture* texture = nullptr;
         SDL_Rect source{0, 0, 0, 0};
         Pixels pixels;
+        std::uint64_t usedInFrame = 0;
     };
 
     SDL_Texture* make(const CopyShape& shape);

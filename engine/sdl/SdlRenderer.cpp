@@ -222,8 +222,11 @@ void SdlRenderer::drawQuad(SDL_Texture* texture, const SDL_Rect* source, const Q
         // A rectangle, maybe turned or mirrored: the renderer's copy, which it does fastest.
         const SDL_Color mod{color.r, color.g, color.b, alpha};
         const bool upright = q.across.y == 0 && q.down.x == 0 && q.across.x > 0 && q.down.y > 0;
-        const SDL_FRect dst{placed->centre.x - placed->width / 2,
-                            placed->centre.y - placed->height / 2, placed->width, placed->height};
+        // Upright, its corner as given: through its centre a float may land a pixel off.
+        const SDL_FRect dst = upright ? SDL_FRect{q.origin.x, q.origin.y, q.across.x, q.down.y}
+                                      : SDL_FRect{placed->centre.x - placed->width / 2,
+                                                  placed->centre.y - placed->height / 2,
+                                                  placed->width, placed->height};
         const bool prepare =
             m_prepared && (!upright || (stretched(texture, source, dst) && worthPreScaling(dst)));
         if (prepare && drawPrepared(texture, source, *placed, mod, blend, scale)) {
