@@ -1,5 +1,7 @@
 #include "sdl/DrawList.h"
 
+#include "runtime/Damage.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -23,16 +25,6 @@ SDL_Rect outward(float left, float top, float right, float bottom) {
 SDL_Rect boundsOf(const SDL_FRect& r) {
     return outward(std::min(r.x, r.x + r.w), std::min(r.y, r.y + r.h), std::max(r.x, r.x + r.w),
                    std::max(r.y, r.y + r.h));
-}
-
-long long area(const SDL_Rect& r) {
-    return static_cast<long long>(r.w) * r.h;
-}
-
-SDL_Rect unite(const SDL_Rect& a, const SDL_Rect& b) {
-    SDL_Rect u;
-    SDL_UnionRect(&a, &b, &u);
-    return u;
 }
 
 bool sameRect(const SDL_FRect& a, const SDL_FRect& b) {
@@ -250,135 +242,49 @@ void DrawList::dropClearUnderCover(const SDL_Rect& screen) {
 
 namespace {
 
-/// Rectangles apart by less than this many pixels of waste are redrawn as one: each redrawn
-/// rectangle walks the whole frame's calls again.
-constexpr long long kMergeWaste = 48 * 48;
-/// At most this many rectangles are redrawn.
-constexpr std::size_t kMaxRects = 6;
-/// Past this share of the screen, a full redraw costs less than clipped ones.
-constexpr double kFullShare = 0.6;
-/// How far ahead the two frames' calls are searched for a match after one differs.
-constexpr std::size_t kLookAhead = 16;
-
-void merge(std::vector<SDL_Rect>& rects) {
-    if (rects.size() > 64) {
-        // Too many to pair up: one box around them all.
-        SDL_Rect box = rects.front();
-        for (const SDL_Rect& r : rects) {
-            box = unite(box, r);
-        }
-        rects.assign(1, box);
-    }
-    while (rects.size() > 1) {
-        std::size_t bestA = 0, bestB = 1;
-        long long bestWaste = -1;
-        bool found = false;
-        for (std::size_t a = 0; a < rects.size(); ++a) {
-            for (std::size_t b = a + 1; b < rects.size(); ++b) {
-                const long long waste =
-                    area(unite(rects[a], rects[b])) - area(rects[a]) - area(rects[b]);
-                if (!found || waste < bestWaste) {
-                    bestWaste = waste;
-                    bestA = a;
-                    bestB = b;
-                    found = true;
-                }
-            }
-        }
-        if (bestWaste > kMergeWaste && rects.size() <= kMaxRects) {
-            return;
-        }
-        rects[bestA] = unite(rects[bestA], rects[bestB]);
-        rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(bestB));
-    }
+PixelRect toPixels(const SDL_Rect& r) {
+    return {r.x, r.y, r.w, r.h};
 }
+
+/// Two draw lists as damage tracking asks about them.
+class DrawListPair final : public FramePair {
+public:
+    DrawListPair(const DrawList& before, const DrawList& now) : m_before(before), m_now(now) {}
+
+    std::size_t beforeCount() const override { return m_before.ops().size(); }
+    std::size_t nowCount() const override { return m_now.ops().size(); }
+    bool same(std::size_t before, std::size_t now) const override {
+        return m_before.same(m_before.ops()[before], m_now, m_now.ops()[now]);
+    }
+    PixelRect beforeBounds(std::size_t before) const override {
+        return toPixels(m_before.ops()[before].bounds);
+    }
+    PixelRect nowBounds(std::size_t now) const override {
+        return toPixels(m_now.ops()[now].bounds);
+    }
+    bool clipChangesPixels(std::size_t now) const override {
+        return m_now.clipChangesPixels(m_now.ops()[now]);
+    }
+
+private:
+    const DrawList& m_before;
+    const DrawList& m_now;
+};
 
 } // namespace
 
 std::optional<std::vector<SDL_Rect>> changedRects(const DrawList& before, const DrawList& now,
                                                   const SDL_Rect& screen) {
-    std::vector<SDL_Rect> rects;
-    auto changed = [&](const DrawOp& op) {
-        SDL_Rect visible;
-        if (SDL_IntersectRect(&op.bounds, &screen, &visible)) {
-            rects.push_back(visible);
-        }
-    };
-    // Calls both frames make, in the same order, draw the same pixels wherever no other call
-    // differs; the rest are the damage. A call added or gone is skipped over by looking ahead.
-    const std::vector<DrawOp>& old = before.ops();
-    const std::vector<DrawOp>& fresh = now.ops();
-    std::size_t i = 0, j = 0;
-    while (i < old.size() && j < fresh.size()) {
-        if (before.same(old[i], now, fresh[j])) {
-            ++i;
-            ++j;
-            continue;
-        }
-        std::size_t skipFresh = 0, skipOld = 0;
-        for (std::size_t k = 1; k <= kLookAhead && j + k < fresh.size(); ++k) {
-            if (before.same(old[i], now, fresh[j + k])) {
-                skipFresh = k;
-                break;
-            }
-        }
-        for (std::size_t k = 1; k <= kLookAhead && i + k < old.size(); ++k) {
-            if (before.same(old[i + k], now, fresh[j])) {
-                skipOld = k;
-                break;
-            }
-        }
-        if (skipFresh && (!skipOld || skipFresh <= skipOld)) {
-            for (; skipFresh > 0; --skipFresh) {
-                changed(fresh[j++]);
-            }
-        } else if (skipOld) {
-            for (; skipOld > 0; --skipOld) {
-                changed(old[i++]);
-            }
-        } else {
-            changed(old[i++]);
-            changed(fresh[j++]);
-        }
-    }
-    for (; i < old.size(); ++i) {
-        changed(old[i]);
-    }
-    for (; j < fresh.size(); ++j) {
-        changed(fresh[j]);
-    }
-    merge(rects);
-    // A stretched copy or a triangle mesh cut by a clip rectangle samples its picture from
-    // another start than when drawn whole (SDL clips the source with it): a rectangle touching
-    // one takes it in whole, so what is drawn of it is what a full redraw draws.
-    for (bool grown = true; grown;) {
-        grown = false;
-        for (const DrawOp& op : fresh) {
-            SDL_Rect visible;
-            if (!now.clipChangesPixels(op) || !SDL_IntersectRect(&op.bounds, &screen, &visible)) {
-                continue;
-            }
-            for (SDL_Rect& r : rects) {
-                SDL_Rect inside;
-                if (SDL_IntersectRect(&visible, &r, &inside) &&
-                    !SDL_RectEquals(&inside, &visible)) {
-                    r = unite(r, visible);
-                    grown = true;
-                }
-            }
-        }
-        if (grown) {
-            merge(rects);
-        }
-    }
-    long long total = 0;
-    for (const SDL_Rect& r : rects) {
-        total += area(r);
-    }
-    if (static_cast<double>(total) > kFullShare * static_cast<double>(area(screen))) {
+    const auto rects = sp::changedRects(DrawListPair(before, now), toPixels(screen));
+    if (!rects) {
         return std::nullopt;
     }
-    return rects;
+    std::vector<SDL_Rect> out;
+    out.reserve(rects->size());
+    for (const PixelRect& r : *rects) {
+        out.push_back({r.x, r.y, r.w, r.h});
+    }
+    return out;
 }
 
 } // namespace sp::sdl

@@ -5,14 +5,17 @@
 #include <cstdlib>
 
 // clang-format off
-EM_JS(void, spw_begin_frame, (float* size), {
-    const wh = SugarplumWeb.beginFrame();
-    HEAPF32[size >> 2] = wh[0];
-    HEAPF32[(size >> 2) + 1] = wh[1];
+EM_JS(int, spw_begin_frame, (float* size), {
+    const start = SugarplumWeb.beginFrame();
+    HEAPF32[size >> 2] = start[0];
+    HEAPF32[(size >> 2) + 1] = start[1];
+    return start[2] ? 1 : 0;
 });
-EM_JS(void, spw_draw_triangles, (int texture, int additive, const float* data, int count), {
-    SugarplumWeb.drawTriangles(texture, additive !== 0,
-                               HEAPF32.subarray(data >> 2, (data >> 2) + count));
+EM_JS(void, spw_draw_frame, (const float* vertices, int floatCount, const int* batches,
+                             int batchInts, int whole, const int* rects, int rectInts), {
+    SugarplumWeb.drawFrame(HEAPF32.subarray(vertices >> 2, (vertices >> 2) + floatCount),
+                           HEAP32.subarray(batches >> 2, (batches >> 2) + batchInts),
+                           whole ? null : HEAP32.subarray(rects >> 2, (rects >> 2) + rectInts));
 });
 EM_JS(int, spw_picture_texture, (const char* name, int* size), {
     const t = SugarplumWeb.pictureTexture(UTF8ToString(name));
@@ -79,6 +82,13 @@ EM_JS(char*, spw_load_store, (), {
 EM_JS(int, spw_store_values, (const char* records), {
     return SugarplumWeb.storeWrite(UTF8ToString(records)) ? 1 : 0;
 });
+EM_JS(char*, spw_keep_store_copy, (), {
+    const text = SugarplumWeb.storeKeepCopy();
+    const bytes = lengthBytesUTF8(text) + 1;
+    const out = _malloc(bytes);
+    stringToUTF8(text, out, bytes);
+    return out;
+});
 EM_JS(void, spw_open_link, (const char* url), { SugarplumWeb.openLink(UTF8ToString(url)); });
 EM_JS(void, spw_console, (int level, const char* line), {
     const text = UTF8ToString(line);
@@ -114,15 +124,30 @@ std::string takeString(char* text) {
 
 } // namespace
 
-Size beginFrame() {
+FrameStart beginFrame() {
     float size[2] = {0, 0};
-    spw_begin_frame(size);
-    return {size[0], size[1]};
+    const bool fresh = spw_begin_frame(size) != 0;
+    return {{size[0], size[1]}, fresh};
 }
 
-void drawTriangles(int texture, bool additive, const std::vector<float>& vertices) {
-    spw_draw_triangles(texture, additive ? 1 : 0, vertices.data(),
-                       static_cast<int>(vertices.size()));
+void drawFrame(const std::vector<float>& vertices, const std::vector<Batch>& batches,
+               const std::vector<PixelRect>* rects) {
+    std::vector<int> packed;
+    packed.reserve(batches.size() * 8);
+    for (const Batch& b : batches) {
+        packed.insert(packed.end(), {b.texture, b.additive ? 1 : 0, b.firstVertex, b.vertexCount,
+                                     b.bounds.x, b.bounds.y, b.bounds.w, b.bounds.h});
+    }
+    std::vector<int> scissors;
+    if (rects) {
+        scissors.reserve(rects->size() * 4);
+        for (const PixelRect& r : *rects) {
+            scissors.insert(scissors.end(), {r.x, r.y, r.w, r.h});
+        }
+    }
+    spw_draw_frame(vertices.data(), static_cast<int>(vertices.size()), packed.data(),
+                   static_cast<int>(packed.size()), rects ? 0 : 1, scissors.data(),
+                   static_cast<int>(scissors.size()));
 }
 
 std::optional<TextureInfo> pictureTexture(const std::string& name) {
@@ -245,6 +270,10 @@ bool storeValues(const std::vector<StoredValue>& values) {
         records += (records.empty() ? "" : "\x1e") + v.key + '\x1f' + v.type + '\x1f' + v.value;
     }
     return spw_store_values(records.c_str()) != 0;
+}
+
+std::string keepStoreCopy() {
+    return takeString(spw_keep_store_copy());
 }
 
 void openLink(const std::string& url) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Size.h"
+#include "runtime/Damage.h"
 #include "runtime/Viewport.h"
 
 #include <cstdint>
@@ -21,10 +22,29 @@ struct StoredValue {
     std::string key, type, value;
 };
 
-/// Sizes the canvas to its box on the page and clears it; returns its size in pixels.
-Size beginFrame();
-/// Triangles in output pixels, 8 floats a vertex: x, y, u, v, r, g, b, a (0 to 1).
-void drawTriangles(int texture, bool additive, const std::vector<float>& vertices);
+struct FrameStart {
+    /// The canvas in pixels.
+    Size size;
+    /// The canvas lost what it showed (resized, or its context restored).
+    bool fresh = false;
+};
+
+/// A run of triangles of one texture and blending: its vertices in the frame's, and the canvas
+/// pixels it may touch.
+struct Batch {
+    int texture = 0;
+    bool additive = false;
+    int firstVertex = 0, vertexCount = 0;
+    PixelRect bounds;
+};
+
+/// Sizes the canvas to its box on the page.
+FrameStart beginFrame();
+/// Draws a frame's batches, its triangles in output pixels, 8 floats a vertex: x, y, u, v,
+/// r, g, b, a (0 to 1). Only inside `rects` (canvas pixels, y down) if given, each cleared
+/// first; otherwise the whole canvas, cleared first.
+void drawFrame(const std::vector<float>& vertices, const std::vector<Batch>& batches,
+               const std::vector<PixelRect>* rects);
 /// A texture of the picture `name` as the browser decoded it; nothing when it has none.
 std::optional<TextureInfo> pictureTexture(const std::string& name);
 std::optional<Size> pictureSize(const std::string& name);
@@ -53,6 +73,9 @@ std::vector<StoredValue> loadStore();
 /// Hands `values` to the browser as one write that lands whole or not at all; false when the
 /// browser refused it.
 bool storeValues(const std::vector<StoredValue>& values);
+/// Keeps every stored value aside under a name of its own (before a reset); the name, or empty
+/// when the browser has no store to keep it in.
+std::string keepStoreCopy();
 
 void openLink(const std::string& url);
 /// navigator.language ("pt-BR"); empty when the browser says none.

@@ -44,9 +44,9 @@ EM_JS(void, spw_start_loading, (), {
                          [kind, x, y, key]));
         const seed = Module.sugarplumSeed !== undefined ? Module.sugarplumSeed
                                                         : Math.floor(Math.random() * 4294967295);
-        Module.ccall('sp_web_ready', null, ['number', 'number', 'number'],
+        Module.ccall('sp_web_ready', null, ['number', 'number', 'number', 'number'],
                      [seed >>> 0, Module.sugarplumManualFrames ? 1 : 0,
-                      Module.sugarplumNoGate ? 0 : 1]);
+                      Module.sugarplumNoGate ? 0 : 1, Module.sugarplumNoDamage ? 0 : 1]);
         SugarplumWeb.started();
         if (Module.onGameReady) Module.onGameReady();
     });
@@ -173,10 +173,11 @@ extern "C" {
 
 /// The media are loaded: the game launches. With `manualFrames` the page runs frames itself
 /// (through sp_web_step), as the tests do to reach exact frames. `gated`: links and the
-/// grown-ups' corner wait for the gate.
-EMSCRIPTEN_KEEPALIVE void sp_web_ready(unsigned seed, int manualFrames, int gated) {
+/// grown-ups' corner wait for the gate. Without `damage` every frame redraws the whole canvas.
+EMSCRIPTEN_KEEPALIVE void sp_web_ready(unsigned seed, int manualFrames, int gated, int damage) {
     g_game = std::make_unique<sp::web::WebGame>(seed);
     sp::web::WebGame& game = *g_game;
+    game.renderer.setDamage(damage != 0);
     if (gated) {
         // Its own random source: the game's numbers stay as they would be without it.
         game.engine.grownUps().installGate(sp::web::g_gateLook, seed ^ 0x9e3779b9u);
@@ -297,6 +298,16 @@ EMSCRIPTEN_KEEPALIVE const char* sp_web_reward_show() {
            std::to_string(close.x) + "," + std::to_string(close.y) + "],\"backdrop\":\"" +
            backdrop + "\"}";
     return json.c_str();
+}
+
+/// Draws the last frame again over the whole canvas; returns whether it had been drawn whole.
+EMSCRIPTEN_KEEPALIVE int sp_web_redraw_whole() {
+    if (!g_game) {
+        return 0;
+    }
+    const bool whole = g_game->renderer.drewWholeFrame();
+    g_game->renderer.redrawWhole();
+    return whole ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE double sp_web_frame() {

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace sp::web {
 
@@ -59,12 +60,20 @@ WebRenderer::~WebRenderer() {
 void WebRenderer::releaseTexture(const std::string& name) {
     if (auto it = m_pictures.find(name); it != m_pictures.end()) {
         if (it->second.id) {
-            if (m_batchTexture == it->second.id) {
-                flush();
-            }
-            browser::releaseTexture(it->second.id);
+            forgetTexture(it->second.id);
         }
         m_pictures.erase(it);
+    }
+}
+
+void WebRenderer::forgetTexture(int id) {
+    browser::releaseTexture(id);
+    // Another picture may take its number and be drawn in its place: a match by number would
+    // then keep the old picture on the canvas.
+    const auto drew = [id](const Call& call) { return call.texture == id; };
+    if (std::any_of(m_last.calls.begin(), m_last.calls.end(), drew) ||
+        std::any_of(m_frame.calls.begin(), m_frame.calls.end(), drew)) {
+        m_redrawAll = true;
     }
 }
 
@@ -92,18 +101,30 @@ WebRenderer::Quad WebRenderer::quadOf(const Transform& world, Size size) const {
             {-m.c * size.height, -m.d * size.height}};
 }
 
+namespace {
+
+/// Floats of one vertex; vertices of one quad (two triangles).
+constexpr std::uint32_t kVertexFloats = 8;
+constexpr int kQuadVertices = 6;
+
+/// A canvas coordinate as a whole pixel, kept far from the ends of an int (a node thrown far
+/// away, or one whose position is not a number).
+int wholePixel(float v) {
+    constexpr float kFar = 1e7f;
+    return static_cast<int>(v > -kFar ? (v < kFar ? v : kFar) : -kFar);
+}
+
+} // namespace
+
 void WebRenderer::addQuad(int texture, bool additive, const Quad& q, Rgba c) {
-    if (texture != m_batchTexture || additive != m_batchAdditive) {
-        flush();
-        m_batchTexture = texture;
-        m_batchAdditive = additive;
-    }
     const Vec2 p0 = q.origin;
     const Vec2 p1{p0.x + q.across.x, p0.y + q.across.y};
     const Vec2 p2{p1.x + q.down.x, p1.y + q.down.y};
     const Vec2 p3{p0.x + q.down.x, p0.y + q.down.y};
+    std::vector<float>& out = m_frame.vertices;
+    Call call{texture, additive, static_cast<std::uint32_t>(out.size()), {}};
     auto vertex = [&](Vec2 p, float u, float v) {
-        m_vertices.insert(m_vertices.end(), {p.x, p.y, u, v, c.r, c.g, c.b, c.a});
+        out.insert(out.end(), {p.x, p.y, u, v, c.r, c.g, c.b, c.a});
     };
     vertex(p0, 0, 0);
     vertex(p1, 1, 0);
@@ -111,19 +132,29 @@ void WebRenderer::addQuad(int texture, bool additive, const Quad& q, Rgba c) {
     vertex(p0, 0, 0);
     vertex(p2, 1, 1);
     vertex(p3, 0, 1);
-}
-
-void WebRenderer::flush() {
-    if (!m_vertices.empty()) {
-        browser::drawTriangles(m_batchTexture, m_batchAdditive, m_vertices);
-        m_vertices.clear();
-    }
+    // A pixel is drawn when its centre is inside: its corners' box, rounded out, holds them
+    // all; one more for safety.
+    const float left = std::min({p0.x, p1.x, p2.x, p3.x});
+    const float right = std::max({p0.x, p1.x, p2.x, p3.x});
+    const float top = std::min({p0.y, p1.y, p2.y, p3.y});
+    const float bottom = std::max({p0.y, p1.y, p2.y, p3.y});
+    const int x0 = wholePixel(std::floor(left)) - 1;
+    const int y0 = wholePixel(std::floor(top)) - 1;
+    call.bounds = {x0, y0, wholePixel(std::ceil(right)) + 1 - x0,
+                   wholePixel(std::ceil(bottom)) + 1 - y0};
+    m_frame.calls.push_back(call);
 }
 
 void WebRenderer::beginFrame() {
     m_texts.beginFrame();
-    const Size output = browser::beginFrame();
-    m_view = Viewport::fit(m_design, output);
+    const browser::FrameStart start = browser::beginFrame();
+    if (start.fresh) {
+        m_redrawAll = true;
+    }
+    m_view = Viewport::fit(m_design, start.size);
+    m_frame.calls.clear();
+    m_frame.vertices.clear();
+    m_frame.output = start.size;
 }
 
 void WebRenderer::drawPlaceholder(const Transform& world, Size size, std::uint8_t opacity) {
@@ -246,12 +277,70 @@ void WebRenderer::drawStats(const FrameStats& stats) {
             {1, 1, 1, 1});
 }
 
+/// The last frame and this one as damage tracking asks about them.
+class WebRenderer::FramePairOf final : public FramePair {
+public:
+    FramePairOf(const Frame& before, const Frame& now) : m_before(before), m_now(now) {}
+
+    std::size_t beforeCount() const override { return m_before.calls.size(); }
+    std::size_t nowCount() const override { return m_now.calls.size(); }
+    bool same(std::size_t before, std::size_t now) const override {
+        const Call& a = m_before.calls[before];
+        const Call& b = m_now.calls[now];
+        return a.texture == b.texture && a.additive == b.additive && a.bounds == b.bounds &&
+               std::memcmp(&m_before.vertices[a.firstFloat], &m_now.vertices[b.firstFloat],
+                           kQuadVertices * kVertexFloats * sizeof(float)) == 0;
+    }
+    PixelRect beforeBounds(std::size_t before) const override {
+        return m_before.calls[before].bounds;
+    }
+    PixelRect nowBounds(std::size_t now) const override { return m_now.calls[now].bounds; }
+    // A scissored pass rasterises and samples exactly as an unscissored one.
+    bool clipChangesPixels(std::size_t) const override { return false; }
+
+private:
+    const Frame& m_before;
+    const Frame& m_now;
+};
+
+void WebRenderer::draw(const Frame& frame, const std::vector<PixelRect>* rects) {
+    // Consecutive quads of one texture and blending go to the GPU together.
+    std::vector<browser::Batch> batches;
+    for (const Call& call : frame.calls) {
+        if (!batches.empty() && batches.back().texture == call.texture &&
+            batches.back().additive == call.additive) {
+            batches.back().vertexCount += kQuadVertices;
+            batches.back().bounds = unite(batches.back().bounds, call.bounds);
+            continue;
+        }
+        batches.push_back({call.texture, call.additive,
+                           static_cast<int>(call.firstFloat / kVertexFloats), kQuadVertices,
+                           call.bounds});
+    }
+    browser::drawFrame(frame.vertices, batches, rects);
+}
+
+void WebRenderer::redrawWhole() {
+    draw(m_last, nullptr);
+}
+
 void WebRenderer::endFrame(const FrameStats* stats) {
     if (stats) {
         drawStats(*stats);
     }
-    flush();
-    m_texts.evictStale(browser::releaseTexture);
+    std::optional<std::vector<PixelRect>> rects;
+    if (m_damage && !m_redrawAll && m_frame.output == m_last.output) {
+        const PixelRect screen{0, 0, static_cast<int>(m_frame.output.width),
+                               static_cast<int>(m_frame.output.height)};
+        rects = changedRects(FramePairOf(m_last, m_frame), screen);
+    }
+    m_drewWhole = !rects.has_value();
+    if (!rects || !rects->empty()) {
+        draw(m_frame, rects ? &*rects : nullptr);
+    }
+    m_redrawAll = false;
+    std::swap(m_last, m_frame);
+    m_texts.evictStale([this](int id) { forgetTexture(id); });
 }
 
 } // namespace sp::web

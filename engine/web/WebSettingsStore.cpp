@@ -85,4 +85,9 @@ bool WebSettingsStore::saveAll(const std::vector<StoredValue>& values, std::stri
     return false;
 }
 
+std::string WebSettingsStore::keepCopy() {
+    const std::string name = browser::keepStoreCopy();
+    return name.empty() ? name : storeName() + ", as " + name;
+}
+
 } // namespace sp::web

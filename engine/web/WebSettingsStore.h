@@ -20,6 +20,7 @@ public:
 private:
     bool saveAll(const std::vector<StoredValue>& values, std::string& problem) override;
     bool canSave() const override { return true; }
+    std::string keepCopy() override;
     std::string storeName() const override { return "the browser's store"; }
 };
 

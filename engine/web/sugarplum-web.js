@@ -13,6 +13,9 @@ var SugarplumWeb = (function () {
     attribs: null,
     sizeUniform: null,
     textures: [null], // id -> { texture, width, height }; 0 is never used
+    canvasFresh: true, // the canvas shows no frame of the game's: the next one draws it all
+    frameWidth: 0, // the canvas's size at the last frame
+    frameHeight: 0,
     freeIds: [],
     pictures: new Map(), // asset name -> ImageBitmap
     sounds: new Map(), // asset name -> AudioBuffer
@@ -204,6 +207,8 @@ var SugarplumWeb = (function () {
     gl.vertexAttribPointer(state.attribs.color, 4, gl.FLOAT, false, stride, 16);
     gl.enable(gl.BLEND);
     gl.pixelStorei(gl.UNPACK_PREMULTIPLY_ALPHA_WEBGL, false);
+    // A restored context starts blank: the next frame redraws all of it.
+    canvas.addEventListener('webglcontextrestored', () => { state.canvasFresh = true; });
     state.textCanvas = document.createElement('canvas');
     state.textContext = state.textCanvas.getContext('2d', { willReadFrequently: false });
   }
@@ -314,31 +319,72 @@ var SugarplumWeb = (function () {
     return state.textures.length - 1;
   }
 
+  /// Sizes the canvas for a frame: [width, height, fresh], fresh when the canvas lost what it
+  /// showed (a new size clears it; so does a lost and restored context).
   function beginFrame() {
     const [w, h] = outputSize();
     const gl = state.gl;
+    const fresh = state.canvasFresh || w !== state.frameWidth || h !== state.frameHeight;
+    state.canvasFresh = false;
+    state.frameWidth = w;
+    state.frameHeight = h;
     gl.viewport(0, 0, w, h);
     gl.uniform2f(state.sizeUniform, w, h);
-    gl.clearColor(0, 0, 0, 1);
-    gl.clear(gl.COLOR_BUFFER_BIT);
-    return [w, h];
+    return [w, h, fresh];
   }
 
-  /// Triangles in output pixels: 8 floats a vertex (x, y, u, v, r, g, b, a).
-  function drawTriangles(id, additive, vertices) {
-    const entry = state.textures[id];
-    if (!entry || vertices.length === 0) {
+  /// Draws a frame's batches (8 ints each: texture, additive, first vertex, vertex count, and
+  /// the canvas pixels it may touch as x, y, width, height, y down) from its vertices (8 floats
+  /// each: x, y, u, v, r, g, b, a). With `rects` (4 ints each, as the batches' boxes) only
+  /// inside those, each cleared first and drawn by the batches that touch it; the canvas keeps
+  /// its other pixels. Without, the whole canvas.
+  function drawFrame(vertices, batches, rects) {
+    const gl = state.gl;
+    gl.bufferData(gl.ARRAY_BUFFER, vertices, gl.STREAM_DRAW);
+    gl.clearColor(0, 0, 0, 1);
+    let additive = null;
+    const drawBatch = (k) => {
+      const entry = state.textures[batches[k]];
+      if (!entry) {
+        return;
+      }
+      gl.bindTexture(gl.TEXTURE_2D, entry.texture);
+      const add = batches[k + 1] !== 0;
+      if (add !== additive) {
+        additive = add;
+        if (add) {
+          gl.blendFuncSeparate(gl.SRC_ALPHA, gl.ONE, gl.ZERO, gl.ONE);
+        } else {
+          gl.blendFuncSeparate(gl.SRC_ALPHA, gl.ONE_MINUS_SRC_ALPHA, gl.ONE,
+                               gl.ONE_MINUS_SRC_ALPHA);
+        }
+      }
+      gl.drawArrays(gl.TRIANGLES, batches[k + 2], batches[k + 3]);
+    };
+    if (!rects) {
+      gl.disable(gl.SCISSOR_TEST);
+      gl.clear(gl.COLOR_BUFFER_BIT);
+      for (let k = 0; k < batches.length; k += 8) {
+        drawBatch(k);
+      }
       return;
     }
-    const gl = state.gl;
-    gl.bindTexture(gl.TEXTURE_2D, entry.texture);
-    if (additive) {
-      gl.blendFuncSeparate(gl.SRC_ALPHA, gl.ONE, gl.ZERO, gl.ONE);
-    } else {
-      gl.blendFuncSeparate(gl.SRC_ALPHA, gl.ONE_MINUS_SRC_ALPHA, gl.ONE, gl.ONE_MINUS_SRC_ALPHA);
+    // Scissored triangles rasterise and sample as whole ones: the pixels inside match a full
+    // redraw's exactly.
+    gl.enable(gl.SCISSOR_TEST);
+    const height = state.frameHeight;
+    for (let r = 0; r < rects.length; r += 4) {
+      const x = rects[r], y = rects[r + 1], w = rects[r + 2], h = rects[r + 3];
+      gl.scissor(x, height - y - h, w, h); // GL counts rows from the bottom
+      gl.clear(gl.COLOR_BUFFER_BIT);
+      for (let k = 0; k < batches.length; k += 8) {
+        const bx = batches[k + 4], by = batches[k + 5];
+        if (bx < x + w && bx + batches[k + 6] > x && by < y + h && by + batches[k + 7] > y) {
+          drawBatch(k);
+        }
+      }
     }
-    gl.bufferData(gl.ARRAY_BUFFER, vertices, gl.STREAM_DRAW);
-    gl.drawArrays(gl.TRIANGLES, 0, vertices.length / 8);
+    gl.disable(gl.SCISSOR_TEST);
   }
 
   // --- text ---------------------------------------------------------------------------
@@ -721,6 +767,7 @@ var SugarplumWeb = (function () {
     values: new Map(), // key -> "type:value", as the game last wrote it
     unsaved: new Map(), // key -> "type:value" whose transaction has not completed yet
     failed: false, // the last transaction did not complete: the next write says so
+    copies: 0, // progress kept aside before resets, as "before-reset-N" in the meta store
   };
   state.storeLog = []; // { key, type, value } of every completed write, in order
 
@@ -775,12 +822,14 @@ var SugarplumWeb = (function () {
       // Another page deleting or upgrading the database is not kept waiting.
       db.onversionchange = () => db.close();
       const read = db.transaction([kValues, kMeta], 'readonly');
-      const [keys, records, carried] = await Promise.all([
+      const [keys, records, carried, metaKeys] = await Promise.all([
         request(read.objectStore(kValues).getAllKeys()),
         request(read.objectStore(kValues).getAll()),
         request(read.objectStore(kMeta).get('localStorageCarried')),
+        request(read.objectStore(kMeta).getAllKeys()),
       ]);
       keys.forEach((key, i) => store.values.set(String(key), String(records[i])));
+      store.copies = metaKeys.filter((k) => String(k).startsWith('before-reset-')).length;
       if (!carried) {
         const old = oldLocalProgress();
         const tx = writeTransaction(db, [kValues, kMeta]);
@@ -849,6 +898,27 @@ var SugarplumWeb = (function () {
       store.failed = true;
     }
     return !store.failed;
+  }
+
+  /// Keeps every value the game holds now aside in the meta store, under a name of its own, before
+  /// a reset writes over them; returns that name, or '' when there is no store to keep it in.
+  /// The transaction takes the values' store too, so the browser commits it before the reset's.
+  function storeKeepCopy() {
+    if (!store.db) {
+      return '';
+    }
+    let name = '';
+    try {
+      name = 'before-reset-' + (store.copies + 1);
+      const tx = writeTransaction(store.db, [kValues, kMeta]);
+      tx.objectStore(kMeta).put(Object.fromEntries(store.values), name);
+      store.copies += 1;
+      completion(tx).catch((e) => console.error('sugarplum: cannot keep ' + name + ': ' + e));
+    } catch (e) {
+      console.error('sugarplum: cannot keep a copy of the progress: ' + e);
+      return '';
+    }
+    return name;
   }
 
   // --- one game per store --------------------------------------------------------------
@@ -950,7 +1020,7 @@ var SugarplumWeb = (function () {
     initCanvas,
     initInput,
     beginFrame,
-    drawTriangles,
+    drawFrame,
     pictureTexture,
     pictureSize,
     pixelTexture,
@@ -968,6 +1038,7 @@ var SugarplumWeb = (function () {
     loadStore,
     storeRecords,
     storeWrite,
+    storeKeepCopy,
     openStore,
     claimGame,
     plistRecords,

@@ -15,6 +15,8 @@ namespace sugarplum {
 
 namespace {
 
+constexpr const char* kGoodnightLine = "m_goodnight.mp3";
+
 bool onAMenu(sp::Director& director) {
     const sp::Scene* scene = director.runningScene();
     if (!scene || director.isTransitioning()) {
@@ -81,9 +83,10 @@ void BedTime::show() {
     m_shown = true;
     m_pressed = false;
     m_button->setScale(1.0f);
-    // Quiet for the night: nothing loops on under the card.
+    // Quiet for the night: nothing loops on under the card, and one soft line says why.
     m_engine.audio().stopAllEffects();
     m_engine.audio().stopBackgroundMusic();
+    m_engine.audio().playEffect(kGoodnightLine);
 }
 
 void BedTime::dismiss() {

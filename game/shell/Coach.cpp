@@ -2,8 +2,10 @@
 
 #include "action/Actions.h"
 #include "runtime/Engine.h"
+#include "runtime/InputDispatcher.h"
+#include "scene/Layer.h"
 #include "scene/Sprite.h"
-#include "shell/GameLayer.h"
+#include "services/AudioEngine.h"
 
 #include <cmath>
 #include <numbers>
@@ -38,6 +40,24 @@ sp::Vec2 placeOf(const sp::Node& node) {
 
 } // namespace
 
+void Coach::attach() {
+    m_inputsSeen = inputsSoFar();
+    constexpr float kFrameSec = 1.0f / 60.0f;
+    m_layer.schedule(
+        [this](float dt) {
+            if (const std::uint64_t inputs = inputsSoFar(); inputs != m_inputsSeen) {
+                m_inputsSeen = inputs;
+                touched();
+            }
+            step(dt);
+        },
+        kFrameSec);
+}
+
+std::uint64_t Coach::inputsSoFar() const {
+    return m_layer.engine().input().touchesBegun() + m_layer.engine().input().keysReleased();
+}
+
 void Coach::touched() {
     clear();
     m_idleSec = 0.0;
@@ -70,13 +90,13 @@ void Coach::step(double dt) {
         m_item = move->item;
     }
     // Waiting for its own timelines or for a fade, the child is not idle.
-    if (m_layer.isInputLocked() || m_layer.engine().director().isTransitioning()) {
+    if ((m_busy && m_busy()) || m_layer.engine().director().isTransitioning()) {
         return;
     }
     m_idleSec += dt;
 
     if (m_linesSaid < kLinesPerStep && m_idleSec + 1e-9 >= m_nextLineSec &&
-        !move->howToLine.empty() && m_layer.sayHowTo(move->howToLine)) {
+        !move->howToLine.empty() && m_layer.engine().audio().playUnlessVoice(move->howToLine)) {
         ++m_linesSaid;
         m_nextLineSec = m_idleSec + kLineRepeatSec;
     }
@@ -114,7 +134,7 @@ void Coach::clear() {
 
 void Coach::startHand(const NextMove& move) {
     if (!m_hand) {
-        m_hand = m_layer.addSprite("c_hand.png", {0, 0}, kHandZ);
+        m_hand = m_layer.addChild(sp::Sprite::create(m_layer.engine(), "c_hand.png"), kHandZ);
         // The fingertip is the point the hand shows.
         m_hand->setAnchor({0.31f, 0.96f});
     }

@@ -2,18 +2,18 @@
 
 #include "base/Vec2.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 
 namespace sp {
+class Layer;
 class Node;
 class Sprite;
 } // namespace sp
 
 namespace sugarplum {
-
-class GameLayer;
 
 /// What the child should do next, as the scene sees it now.
 struct NextMove {
@@ -55,7 +55,13 @@ public:
     static constexpr double kWiggleAfterSec = 4.0;
     static constexpr double kHandAfterSec = 8.0;
 
-    explicit Coach(GameLayer& layer) : m_layer(layer) {}
+    /// `busy` says when the layer's own timelines, a dialog or the like hold the child's input.
+    explicit Coach(sp::Layer& layer, std::function<bool()> busy = {})
+        : m_layer(layer), m_busy(std::move(busy)) {}
+
+    /// Starts it on its layer: a frame that steps it and takes the hint away on any touch or
+    /// key, a button's too.
+    void attach();
 
     /// What is ready now; none (or an empty function) gives no hint, as in a finished scene.
     void setSource(std::function<std::optional<NextMove>()> source) {
@@ -77,8 +83,12 @@ private:
     void startHand(const NextMove& move);
     void wiggle(sp::Node* item);
 
-    GameLayer& m_layer;
+    std::uint64_t inputsSoFar() const;
+
+    sp::Layer& m_layer;
+    std::function<bool()> m_busy;
     std::function<std::optional<NextMove>()> m_source;
+    std::uint64_t m_inputsSeen = 0;
     /// The step being waited on, its item now, and how long the child has left it.
     const void* m_step = nullptr;
     sp::Node* m_item = nullptr;

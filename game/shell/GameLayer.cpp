@@ -30,20 +30,9 @@ bool GameLayer::init() {
     engine().input().addTouchListener(this, std::move(listener));
     setKeyboardEnabled(true);
     m_keyboard.attach();
-    m_touchesSeen = inputsSoFar();
     constexpr float kFrameSec = 1.0f / 60.0f;
-    schedule(
-        [this](float dt) {
-            m_clockSec += dt;
-            // Any touch anywhere, a button's too, or a key takes the hint away.
-            const std::uint64_t touches = inputsSoFar();
-            if (touches != m_touchesSeen) {
-                m_touchesSeen = touches;
-                m_coach.touched();
-            }
-            m_coach.step(dt);
-        },
-        kFrameSec);
+    schedule([this](float dt) { m_clockSec += dt; }, kFrameSec);
+    m_coach.attach();
     if (!build()) {
         return false;
     }
@@ -51,10 +40,6 @@ bool GameLayer::init() {
         addHomeButton(*rules.homeButton);
     }
     return true;
-}
-
-std::uint64_t GameLayer::inputsSoFar() const {
-    return engine().input().touchesBegun() + engine().input().keysReleased();
 }
 
 void GameLayer::addHomeButton(sp::Vec2 place) {
@@ -129,10 +114,6 @@ void GameLayer::playAside(const std::string& file, bool loop) {
 
 void GameLayer::stopAllEffects() {
     engine().audio().stopAllEffects();
-}
-
-bool GameLayer::sayHowTo(const std::string& line) {
-    return engine().audio().playUnlessVoice(line);
 }
 
 void GameLayer::sendMessage(const std::string& message) {

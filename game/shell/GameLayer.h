@@ -56,8 +56,6 @@ public:
     /// The hint for a child who waits; the scene gives it its source.
     Coach& coach() { return m_coach; }
     KeyboardPlay& keyboardPlay() { return m_keyboard; }
-    /// Says a how-to line unless a voice line is playing; whether it was said.
-    bool sayHowTo(const std::string& line);
     /// Seconds this scene has run, its paused time aside; what a tap's shortness is timed by.
     double clockSec() const { return m_clockSec; }
 
@@ -83,19 +81,16 @@ protected:
     sp::Vec2 m_coinPlatePosition{548, 590};
     std::string m_labelFont = "f_MarkerFelt.ttf";
     /// The scene's hint for a child who waits; the scene gives it its source.
-    Coach m_coach{*this};
+    Coach m_coach{*this, [this] { return isInputLocked(); }};
 
 private:
     /// A home button at `place`, over everything the scene draws, pressing the back key.
     void addHomeButton(sp::Vec2 place);
-    /// Touches begun and keys released since launch.
-    std::uint64_t inputsSoFar() const;
     /// The home button is shown exactly while a back key would be taken.
     void setBackKeyGuard(bool guard);
 
     sp::MenuButton* m_homeButton = nullptr;
     double m_clockSec = 0.0;
-    std::uint64_t m_touchesSeen = 0;
     KeyboardPlay m_keyboard{*this, [this] { return m_coach.nextMove(); },
                             [this] { return isInputLocked(); }};
 };

@@ -10,6 +10,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { PNG } from 'pngjs';
 import puppeteer from 'puppeteer-core';
+import { timedFrames } from './page-player.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '../..');
@@ -232,29 +233,18 @@ test('the frame time of the soup in the browser (figure for the benchmark note)'
     if (verb === 'tap') await tap(Number(args[0]), Number(args[1]));
     else await wait(Number(args[0]));
   }
-  // Each frame is waited for to the last pixel (a read-back), so the figure holds the drawing
-  // itself and not only its submission. The frames cover the water's drag and its pour.
-  const timedFrames = (n) => page.evaluate((count) => {
-    const gl = SugarplumWeb.state.gl;
-    const pixel = new Uint8Array(4);
-    const out = [];
-    for (let i = 0; i < count; ++i) {
-      const start = performance.now();
-      Module.ccall('sp_web_step', 'number', ['number'], [1]);
-      gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
-      out.push(performance.now() - start);
-    }
-    return out;
-  }, n);
+  // Each frame is waited for to the last pixel, so the figure holds the drawing itself and not
+  // only its submission. The frames cover the water's drag and its pour.
+  const timed = async (n) => (await timedFrames(page, n)).map(([ms]) => ms);
   const times = [];
   await page.mouse.move(...pagePoint(138, 200));
   await page.mouse.down();
   for (let i = 1; i <= 10; ++i) {
     await page.mouse.move(...pagePoint(138 + 41 * i, 200));
-    times.push(...(await timedFrames(1)));
+    times.push(...(await timed(1)));
   }
   await page.mouse.up();
-  times.push(...(await timedFrames(290)));
+  times.push(...(await timed(290)));
   times.sort((a, b) => a - b);
   const median = times[Math.floor(times.length / 2)];
   const p95 = times[Math.floor(times.length * 0.95)];
@@ -358,6 +348,27 @@ test('the grown-ups\' corner opens behind the same gate, and its settings are he
   await frames(1);
   assert.equal(await page.evaluate(() => Module.ccall('sp_web_stored_int', 'number', ['string'],
                                                       ['corner_play_minutes'])), 20);
+  // A reset keeps what the progress was aside in the browser's store before writing over it.
+  await tap(300, 80);
+  await wait(0.3);
+  await tap(380, 170);
+  await wait(0.3);
+  assert.equal(await storedInt('coin'), 0, 'the progress is reset');
+  const kept = await page.evaluate(() => new Promise((resolve, reject) => {
+    const open = indexedDB.open('sugarplum');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const meta = open.result.transaction('meta').objectStore('meta');
+      const keys = meta.getAllKeys();
+      keys.onsuccess = () => {
+        const copies = keys.result.map(String).filter((k) => k.startsWith('before-reset-')).sort();
+        const last = meta.get(copies[copies.length - 1]);
+        last.onsuccess = () => { open.result.close(); resolve({ copies, values: last.result }); };
+      };
+    };
+  }));
+  assert.ok(kept.copies.length >= 1, 'a copy is kept: ' + JSON.stringify(kept.copies));
+  assert.equal(kept.values.corner_play_minutes, 'int:20', 'with every value as it was');
   await page.keyboard.press('Escape');
   await wait(1.2);
   assert.equal(await scene(), 'Home');

@@ -32,6 +32,8 @@ std::unique_ptr<sp::Scene> Home::createScene(sp::Engine& engine) {
 bool Home::init() {
     setKeyboardEnabled(true);
     m_keyboard.attach();
+    m_coach.setSource([this] { return playButtonMove(); });
+    m_coach.attach();
     buildExitDialog();
     buildSoundToggle();
     buildPicture();
@@ -192,7 +194,8 @@ std::optional<NextMove> Home::playButtonMove() const {
     if (!m_play || !m_play->isShown()) {
         return std::nullopt;
     }
-    return NextMove{.item = m_play, .gesture = NextMove::Gesture::Tap};
+    return NextMove{
+        .item = m_play, .gesture = NextMove::Gesture::Tap, .howToLine = "m_howto_play.mp3"};
 }
 
 void Home::onKeyReleased(const sp::KeyEvent& key) {

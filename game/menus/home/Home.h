@@ -2,6 +2,7 @@
 
 #include "base/Vec2.h"
 #include "scene/Layer.h"
+#include "shell/Coach.h"
 #include "shell/KeyboardPlay.h"
 
 #include <memory>
@@ -62,6 +63,8 @@ private:
     bool m_menuBusy = false;
     bool m_dialogOpen = false;
     bool m_backKeyGuard = false;
+    /// A child who waits is told, then shown, to press play.
+    Coach m_coach{*this, [this] { return m_menuBusy || m_dialogOpen; }};
     /// Its buttons by keyboard or switch.
     KeyboardPlay m_keyboard{*this, [this] { return playButtonMove(); }};
 

@@ -126,7 +126,14 @@ TEST(BedTime, OnAMenuTheCardComesWhenTheTimeIsUpAndStaysUntilAGrownUp) {
     // clock while the card shows).
     EXPECT_NEAR(cardTimes(run)[0], 600 - sptest::kFrameSec, 1e-3);
     EXPECT_EQ(run.all("scene", "class", "Selection1").size(), 0u) << "the play button slept";
-    EXPECT_EQ(run.all("sound").size(), 0u) << "nor did the back key reach the game";
+    // From the card on, only its goodnight line: nor did the back key reach the game.
+    std::vector<std::string> fromTheCard;
+    for (const Json& sound : run.all("sound")) {
+        if (sound["t"].num() >= cardTimes(run)[0]) {
+            fromTheCard.push_back(sound["file"].str());
+        }
+    }
+    EXPECT_EQ(fromTheCard, std::vector<std::string>{"m_goodnight.mp3"});
     EXPECT_EQ(run.all("dump")[0]["class"].str(), "Home");
     // Passed: the game goes on, the music with it, and a new period starts.
     const auto music = run.all("music");

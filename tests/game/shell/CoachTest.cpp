@@ -12,6 +12,7 @@
 #include "game/support/RunChecks.h"
 #include "game/support/Script.h"
 #include "game/support/StoreFile.h"
+#include "menus/home/Home.h"
 
 #include <gtest/gtest.h>
 
@@ -134,7 +135,7 @@ TEST_P(EveryActivityIdle, SaysItsLineAt3SecondsAndShowsTheHandAt8) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Activities, EveryActivityIdle,
+    ActivitiesAndHome, EveryActivityIdle,
     ::testing::Values(
         IdleScene{"Mice", &sugarplum::Play1::createScene, "m_select_catch_mice.mp3", 0, false},
         IdleScene{"Soup", &sugarplum::Play3::createScene, "m_howto_water.mp3", 0, true},
@@ -143,5 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
         IdleScene{"DressUp", &sugarplum::Play6::createScene, "m_howto_dress.mp3", 0, true},
         IdleScene{"Table", &sugarplum::Play7::createScene, "m_howto_table.mp3", 0, true},
         IdleScene{"Candle", &sugarplum::Play8::createScene, "m_howto_table.mp3", 1.0, true},
-        IdleScene{"Stickers", &sugarplum::Play9::createScene, "m_howto_stickers.mp3", 0, true}),
+        IdleScene{"Stickers", &sugarplum::Play9::createScene, "m_howto_stickers.mp3", 0, true},
+        // The home menu's play button shows once the character has slid in.
+        IdleScene{"Home", &sugarplum::Home::createScene, "m_howto_play.mp3", 1.0, true}),
     [](const auto& info) { return std::string(info.param.name); });
