@@ -61,6 +61,10 @@ SDL_Texture* PreparedCopies::get(const CopyShape& shape) {
         found->second->usedInFrame = m_frame;
         return found->second->texture;
     }
+    m_asked.insert(shape);
+    if (!m_askedBefore.contains(shape)) {
+        return nullptr;
+    }
     SDL_Texture* made = make(shape);
     if (!made) {
         return nullptr;
@@ -126,6 +130,8 @@ void PreparedCopies::endFrame() {
         m_sourceBytes -= m_sources.back().pixels.argb.size() * 4;
         m_sources.pop_back();
     }
+    std::swap(m_asked, m_askedBefore);
+    m_asked.clear();
     ++m_frame;
 }
 
@@ -146,6 +152,8 @@ void PreparedCopies::clear() {
     }
     m_sources.clear();
     m_sourceBytes = 0;
+    m_asked.clear();
+    m_askedBefore.clear();
 }
 
 void PreparedCopies::forgetSources(SDL_Texture* texture) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <list>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace sp::sdl {
 
@@ -25,7 +26,9 @@ public:
     PreparedCopies(const PreparedCopies&) = delete;
     PreparedCopies& operator=(const PreparedCopies&) = delete;
 
-    /// The texture of `shape`'s window, made now unless kept; null when it cannot be made.
+    /// The texture of `shape`'s window: kept, or made now when the frame before asked for it too
+    /// (what changes every frame is better drawn as it is than made anew); null otherwise, or
+    /// when it cannot be made.
     SDL_Texture* get(const CopyShape& shape);
     /// Ends a frame: drops what goes over the budget among the copies neither it nor the frame
     /// before used.
@@ -70,6 +73,8 @@ private:
     /// Most recently used first.
     Entries m_entries;
     std::unordered_map<CopyShape, Entries::iterator, ShapeHash> m_index;
+    /// The shapes asked for and not kept, this frame and the one before.
+    std::unordered_set<CopyShape, ShapeHash> m_asked, m_askedBefore;
     /// Most recently used first.
     std::list<Source> m_sources;
     std::size_t m_sourceBytes = 0;

@@ -301,6 +301,15 @@ bool SdlRenderer::drawPrepared(SDL_Texture* texture, const SDL_Rect* source, con
     if (!SDL_IntersectRect(&at, &screen, &visible)) {
         return true;
     }
+    if (shape.turn == 0 && shape.flip == SDL_FLIP_NONE && shape.width == shape.source.w &&
+        shape.height == shape.source.h) {
+        // Turned by less than a step, at its size: the picture itself, in whole pixels.
+        m_frame.copy(texture, source,
+                     {static_cast<float>(at.x), static_cast<float>(at.y), static_cast<float>(at.w),
+                      static_cast<float>(at.h)},
+                     mod, blend, SDL_ScaleModeNearest);
+        return true;
+    }
     shape.window = {visible.x - at.x, visible.y - at.y, visible.w, visible.h};
     SDL_Texture* prepared = m_prepared->get(shape);
     if (!prepared) {

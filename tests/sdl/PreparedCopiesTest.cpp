@@ -149,8 +149,10 @@ protected:
 
 TEST_F(PreparedCopiesTest, MakesTheTurnedPictureFromTheTexturesPixels) {
     PreparedCopies copies(m_renderer, 0);
+    EXPECT_EQ(copies.get(shape(1)), nullptr) << "asked for once: drawn as it is";
+    copies.endFrame();
     SDL_Texture* turned = copies.get(shape(1));
-    ASSERT_NE(turned, nullptr);
+    ASSERT_NE(turned, nullptr) << "asked for again";
     SDL_SetTextureBlendMode(turned, SDL_BLENDMODE_NONE);
     const SDL_Rect at{0, 0, 3, 2};
     SDL_RenderCopy(m_renderer, turned, nullptr, &at);
@@ -162,16 +164,18 @@ TEST_F(PreparedCopiesTest, MakesTheTurnedPictureFromTheTexturesPixels) {
 
 TEST_F(PreparedCopiesTest, KeepsWhatTheLastTwoFramesUsedAndDropsTheRestOverItsBudget) {
     PreparedCopies copies(m_renderer, 0);
+    copies.get(shape(1));
+    copies.get(shape(2));
+    copies.endFrame();
     SDL_Texture* kept = copies.get(shape(1));
     ASSERT_NE(kept, nullptr);
     EXPECT_EQ(copies.get(shape(1)), kept) << "the same shape, the same copy";
+    EXPECT_NE(copies.get(shape(2)), nullptr);
     copies.endFrame();
-    EXPECT_EQ(copies.bytes(), 24u) << "drawn by the frame that ended";
-    copies.get(shape(2));
-    copies.endFrame();
-    EXPECT_EQ(copies.bytes(), 24u + 24u) << "the one before that frame still on its screen";
+    EXPECT_EQ(copies.bytes(), 24u + 24u) << "both drawn by the frame that ended";
     EXPECT_EQ(copies.get(shape(1)), kept);
     copies.endFrame();
+    EXPECT_EQ(copies.bytes(), 24u + 24u) << "the half turn still on the screen before";
     copies.endFrame();
     EXPECT_EQ(copies.bytes(), 24u) << "the half turn unused for two frames";
     copies.forget(m_texture);
