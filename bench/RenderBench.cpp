@@ -213,18 +213,28 @@ private:
     SDL_Renderer* m_renderer;
 };
 
+/// An engine over recording services, reading the pictures of `dir`.
+struct BenchEngine {
+    explicit BenchEngine(const fs::path& dir)
+        : engine({audio, store, platform, images, text}, dir.string()) {}
+
+    std::ostringstream sink;
+    sp::EventLog events{sink, [] { return 0.0; }};
+    sp::RecordingPlatform platform{events, 1};
+    sp::RecordingAudio audio{events};
+    sp::MemorySettingsStore store;
+    sp::ImageHeaderLoader images;
+    sp::sdl::SdlTextMeasurer text{platform};
+    sp::Engine engine;
+};
+
 /// `movers` sprites move every frame (none: the same frame again), drawn with damage tracking
 /// or redrawn whole; `turning`: the turned sprites turn a degree further every frame.
 void engineFrames(benchmark::State& state, bool damage, int movers, bool turning = false) {
     BusyFrame frame;
-    std::ostringstream sink;
-    sp::EventLog events(sink, [] { return 0.0; });
-    sp::RecordingPlatform platform(events, 1);
-    sp::RecordingAudio audio(events);
-    sp::MemorySettingsStore store;
-    sp::ImageHeaderLoader images;
-    sp::sdl::SdlTextMeasurer text(platform);
-    sp::Engine engine({audio, store, platform, images, text}, frame.dir().string());
+    BenchEngine bench(frame.dir());
+    sp::Engine& engine = bench.engine;
+    sp::RecordingPlatform& platform = bench.platform;
     auto scene = sp::Scene::create(engine);
     for (const Item& item : frame.items) {
         auto* s = scene->addChild(sp::Sprite::create(engine, item.file));
@@ -394,14 +404,9 @@ void burstFrames(benchmark::State& state, bool turned) {
     std::ofstream(frame.dir() / "burst.plist") << plist;
     fs::copy_file(fs::path(SP_ASSETS_DIR) / "p_tex_sparkle.png", frame.dir() / "p_tex_sparkle.png");
 
-    std::ostringstream sink;
-    sp::EventLog events(sink, [] { return 0.0; });
-    sp::RecordingPlatform platform(events, 1);
-    sp::RecordingAudio audio(events);
-    sp::MemorySettingsStore store;
-    sp::ImageHeaderLoader images;
-    sp::sdl::SdlTextMeasurer text(platform);
-    sp::Engine engine({audio, store, platform, images, text}, frame.dir().string());
+    BenchEngine bench(frame.dir());
+    sp::Engine& engine = bench.engine;
+    sp::RecordingPlatform& platform = bench.platform;
     auto scene = sp::Scene::create(engine);
     scene->addChild(sp::Sprite::create(engine, "bg.jpg"))->setPosition({548, 320});
     auto* burst = scene->addChild(sp::ParticleSystem::create(engine, "burst.plist"));
