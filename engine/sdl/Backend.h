@@ -61,6 +61,9 @@ struct WindowOptions {
     std::optional<RendererKind> renderer;
     /// Where each drawn frame's time and running scene are written; empty: nowhere.
     std::string frameLogPath;
+    /// Where each drawn frame's calls are written, in output pixels with the pictures as
+    /// stored (see DrawCallRecorder); empty: nowhere.
+    std::string drawLogPath;
     /// The locale the game takes for the system's (--lang); empty: the desktop's own.
     std::string locale;
     /// On SDL's software renderer, each frame redraws and presents only the rectangles that

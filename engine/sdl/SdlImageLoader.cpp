@@ -327,6 +327,10 @@ EdgeColours SdlPicture::edges() const {
     return m_decode->edges;
 }
 
+const std::string& SdlPicture::path() const {
+    return m_decode->path;
+}
+
 bool SdlPicture::ready() const {
     std::lock_guard lock(m_decodes->mutex);
     return m_decode->state == PictureDecode::State::Done;

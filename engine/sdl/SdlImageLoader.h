@@ -36,6 +36,8 @@ public:
     std::optional<SDL_Color> colour() const;
     /// The mean colours along the picture's sides, once the texture is made.
     EdgeColours edges() const;
+    /// The file it is decoded from.
+    const std::string& path() const;
     /// Whether the texture is made, so that drawing the picture waits for nothing.
     bool ready() const;
 

@@ -11,6 +11,7 @@
 #include "scene/Scene.h"
 #include "scene/Sprite.h"
 #include "scene/TextureCache.h"
+#include "sdl/DrawCallRecorder.h"
 #include "sdl/FrameLog.h"
 #include "sdl/Fullscreen.h"
 #include "sdl/InputRecorder.h"
@@ -194,6 +195,12 @@ struct SessionEvents {
     RecordingDirectorObserver observer;
 };
 
+/// The class of the running scene, for the logs of frames; empty without one.
+std::string runningSceneName(const Director& director) {
+    const Scene* scene = director.runningScene();
+    return scene ? scene->layerClassName() : std::string();
+}
+
 /// The renderer the options ask for, else the one SUGARPLUM_RENDERER names, else automatic.
 RendererKind rendererAsked(const WindowOptions& options, Logger& log) {
     if (options.renderer) {
@@ -221,6 +228,22 @@ struct WindowSession::Parts {
 
     /// Returns an error text, empty once the game runs.
     std::string start(const StartUp& startUp);
+    /// Opens `file` on `path` unless it is empty; false when not open (one that cannot be
+    /// written is logged as `what`, and the session goes on without it).
+    template <typename File>
+    bool openFile(std::optional<File>& file, const std::string& path, const char* tag,
+                  const std::string& what) {
+        if (path.empty()) {
+            return false;
+        }
+        file.emplace(path);
+        if (!file->isOpen()) {
+            platform.log(LogPriority::Error, tag, "cannot write " + what + " " + path);
+            file.reset();
+            return false;
+        }
+        return true;
+    }
     void pumpEvents(bool& quit);
     /// What is drawn over the scene and its overlays: the turn-the-device card in portrait.
     Node* overlay();
@@ -247,6 +270,9 @@ struct WindowSession::Parts {
     std::unique_ptr<Sprite> turnCard;
     std::optional<InputRecorder> recorder;
     std::optional<FrameLog> frameLog;
+    std::optional<DrawCallWriter> drawLog;
+    /// Between the director and the drawer while the draw calls are written.
+    std::optional<DrawCallRecorder> drawRecorder;
     WindowInput input{{kWindowWidth, kWindowHeight}};
     StatsMeter meter;
     Fullscreen fullscreen;
@@ -312,28 +338,21 @@ std::string WindowSession::Parts::start(const StartUp& startUp) {
         releasedPictures = true;
     });
 
-    if (!options.recordPath.empty()) {
-        recorder.emplace(options.recordPath);
-        if (!recorder->isOpen()) {
-            platform.log(LogPriority::Error, "record",
-                         "cannot write the recording " + options.recordPath);
-            recorder.reset();
-        } else {
-            // What the game starts from, so that the script alone replays the session.
-            for (const std::string& key : recorder->writeLaunch(seed, store->contents())) {
-                platform.log(LogPriority::Warn, "record",
-                             "the stored value " + key + " cannot be written into a script");
-            }
+    if (openFile(recorder, options.recordPath, "record", "the recording")) {
+        // What the game starts from, so that the script alone replays the session.
+        for (const std::string& key : recorder->writeLaunch(seed, store->contents())) {
+            platform.log(LogPriority::Warn, "record",
+                         "the stored value " + key + " cannot be written into a script");
         }
     }
 
-    if (!options.frameLogPath.empty()) {
-        frameLog.emplace(options.frameLogPath);
-        if (!frameLog->isOpen()) {
-            platform.log(LogPriority::Error, "render",
-                         "cannot write the frame log " + options.frameLogPath);
-            frameLog.reset();
-        }
+    openFile(frameLog, options.frameLogPath, "render", "the frame log");
+    if (openFile(drawLog, options.drawLogPath, "render", "the draw call log")) {
+        drawRecorder.emplace(*drawer, *assets, *drawLog, Size{kWindowWidth, kWindowHeight}, [this] {
+            int w = 0, h = 0;
+            SDL_GetRendererOutputSize(handles.renderer, &w, &h);
+            return Size{static_cast<float>(w), static_cast<float>(h)};
+        });
     }
 
     if (options.gate) {
@@ -502,7 +521,12 @@ std::optional<int> WindowSession::step(int frames) {
     p.presented = false;
     // Drawn while portrait too: the card over the paused game.
     if (frames > 0 && (!p.input.isBackground() || p.input.isPortrait())) {
-        director.draw(*p.drawer, &p.meter.shown(), p.overlay());
+        Renderer* target = p.drawer.get();
+        if (p.drawRecorder) {
+            p.drawRecorder->nextFrame(director.frame(), runningSceneName(director));
+            target = &*p.drawRecorder;
+        }
+        director.draw(*target, &p.meter.shown(), p.overlay());
         p.present();
         // Pictures at the screen's own density: scenes built from now on take the 2x set on
         // 1.5 pixels a point and more (a 1080p fullscreen window), the 1x one below.
@@ -514,9 +538,7 @@ std::optional<int> WindowSession::step(int frames) {
         const double shown = secondsNow();
         p.meter.frameDone(shown - start, shown);
         if (p.frameLog) {
-            const Scene* scene = director.runningScene();
-            p.frameLog->frameShown(director.frame(), shown - start,
-                                   scene ? scene->layerClassName() : std::string());
+            p.frameLog->frameShown(director.frame(), shown - start, runningSceneName(director));
         }
         p.presented = true;
     }

@@ -38,6 +38,7 @@ struct Options {
     bool noDamage = false;
     std::optional<sp::sdl::RendererKind> renderer;
     std::string frameLog;
+    std::string drawLog;
     std::string lang;
 };
 
@@ -45,7 +46,7 @@ constexpr const char* kUsage =
     "usage: sugarplum [--headless] [--script FILE|-] [--store PATH] [--seed N]\n"
     "                 [--assets DIR] [--record FILE] [--stats] [--verbose]\n"
     "                 [--no-gate] [--renderer auto|software|accelerated] [--frame-log FILE]\n"
-    "                 [--lang CODE] [--no-damage]\n";
+    "                 [--draw-log FILE] [--lang CODE] [--no-damage]\n";
 
 constexpr const char* kHelp =
     "\n"
@@ -71,6 +72,8 @@ constexpr const char* kHelp =
     "                    software where the only OpenGL is a software rasteriser such as\n"
     "                    llvmpipe; the environment's SUGARPLUM_RENDERER may name it too)\n"
     "  --frame-log FILE  writes each frame's number, time shown, duration and scene to FILE\n"
+    "  --draw-log FILE   writes each frame's draw calls to FILE, in window pixels with the\n"
+    "                    pictures as stored (what bench/floor replays)\n"
     "  --lang CODE       the language the game takes for the system's (en, es, fr, ...; window\n"
     "                    default: the desktop's; headless default: en); a grown-up's choice in\n"
     "                    the game comes first, and a language without a pack speaks English\n"
@@ -141,6 +144,10 @@ std::optional<Options> parse(int argc, char** argv, int& status) {
             }
         } else if (arg == "--frame-log") {
             if (!value(o.frameLog)) {
+                return std::nullopt;
+            }
+        } else if (arg == "--draw-log") {
+            if (!value(o.drawLog)) {
                 return std::nullopt;
             }
         } else if (arg == "--renderer") {
@@ -258,6 +265,7 @@ int main(int argc, char** argv) {
     window.rewardShows = &sugarplum::makeRewardShows;
     window.renderer = options->renderer;
     window.frameLogPath = options->frameLog;
+    window.drawLogPath = options->drawLog;
     window.locale = options->lang;
     const char* noDamage = std::getenv("SUGARPLUM_NO_DAMAGE");
     window.damage = !options->noDamage && !(noDamage && *noDamage && std::string(noDamage) != "0");

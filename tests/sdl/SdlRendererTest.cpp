@@ -504,29 +504,37 @@ TEST_P(SdlRendererTest, FadeIsBlackAtItsMidpoint) {
     EXPECT_EQ(t.at(548, 320), kRed);
 }
 
-TEST_P(SdlRendererTest, ParticlesWithoutPictureAreColouredDots) {
-    std::ofstream(t.assetsDir() / "p_test.plist") << R"(<?xml version="1.0"?>
+TEST_P(SdlRendererTest, ParticlesWithoutPictureAreColouredDotsUprightOrTurned) {
+    for (const int turn : {0, 45, 100}) {
+        SCOPED_TRACE(turn);
+        const std::string name = "p_test" + std::to_string(turn) + ".plist";
+        std::ofstream(t.assetsDir() / name) << R"(<?xml version="1.0"?>
 <plist version="1.0"><dict>
 <key>maxParticles</key><integer>5</integer>
 <key>emissionRate</key><real>60</real>
 <key>particleLifespan</key><real>10</real>
 <key>speed</key><real>0</real>
 <key>startParticleSize</key><real>20</real>
+<key>rotationStart</key><real>)" << turn << R"(</real><key>rotationEnd</key><real>)"
+                                            << turn << R"(</real>
 <key>startColorRed</key><real>0</real><key>startColorGreen</key><real>0</real>
 <key>startColorBlue</key><real>1</real><key>startColorAlpha</key><real>1</real>
 <key>finishColorRed</key><real>0</real><key>finishColorGreen</key><real>0</real>
 <key>finishColorBlue</key><real>1</real><key>finishColorAlpha</key><real>1</real>
 </dict></plist>)";
-    auto* particles = t.scene().addChild(ParticleSystem::create(t.engine(), "p_test.plist"));
-    particles->setPosition({700, 500});
-    particles->resetSystem();
-    for (int i = 0; i < 3; ++i) {
-        t.engine().director().tick();
+        auto* particles = t.scene().addChild(ParticleSystem::create(t.engine(), name));
+        particles->setPosition({700, 500});
+        particles->resetSystem();
+        for (int i = 0; i < 3; ++i) {
+            t.engine().director().tick();
+        }
+        ASSERT_FALSE(particles->particles().empty());
+        ASSERT_TRUE(t.shoot());
+        EXPECT_EQ(t.at(700, 500), (Rgb{0, 0, 255}));
+        EXPECT_EQ(t.at(700, 515), kBlack);
+        EXPECT_EQ(t.at(712, 512), kBlack);
+        particles->removeFromParent();
     }
-    ASSERT_FALSE(particles->particles().empty());
-    ASSERT_TRUE(t.shoot());
-    EXPECT_EQ(t.at(700, 500), (Rgb{0, 0, 255}));
-    EXPECT_EQ(t.at(700, 515), kBlack);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, SdlRendererTest,
