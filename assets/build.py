@@ -228,7 +228,10 @@ def with_bleed(entry, size, bleed, scale):
     offsets). `size` is the rendered size, `scale` its pixels a design px."""
     bx, by = bleed[0] * scale, bleed[1] * scale
     w, h = size
-    return [w - 2 * bx, h - 2 * by, entry[2] - bx, entry[3] - by] + entry[4:]
+    placed = [w - 2 * bx, h - 2 * by, entry[2] - bx, entry[3] - by] + entry[4:6]
+    if len(entry) > 6:  # a surround's colour and the rectangle it fills, placed alike
+        placed += [entry[6], entry[7] - bx, entry[8] - by] + entry[9:]
+    return placed
 
 
 def pressed_svg(text, size, box):
@@ -321,30 +324,83 @@ def store_one_colour(pixels, size, box, out):
     return [] if (w, h) == (1, 1) else [w, h, left, top, right - left, bottom - top]
 
 
+def surround_colour(pixels, size):
+    """The RGBA value of every pixel on the picture's border, when it is one colour and not
+    fully transparent (the dim of a full-screen panel); None otherwise."""
+    w, h = size
+    first = pixels[0:4]
+    if first[3] == 0:
+        return None
+    row = first * w
+    if pixels[: 4 * w] != row or pixels[4 * w * (h - 1) :] != row:
+        return None
+    for y in range(h):
+        if pixels[4 * y * w : 4 * y * w + 4] != first or pixels[4 * (y + 1) * w - 4 : 4 * (y + 1) * w] != first:
+            return None
+    return first
+
+
+def bounds_apart_from(pixels, size, colour):
+    """(left, top, right, bottom) around the pixels that are not `colour`; None if none is."""
+    w, h = size
+    row = colour * w
+    left, top, right, bottom = w, None, 0, 0
+    for y in range(h):
+        line = pixels[4 * y * w : 4 * (y + 1) * w]
+        if line == row:
+            continue
+        left = min(left, len(os.path.commonprefix([line, row])) // 4)
+        right = max(right, w - len(os.path.commonprefix([line[::-1], row[::-1]])) // 4)
+        top = y if top is None else top
+        bottom = y + 1
+    return None if top is None else (left, top, right, bottom)
+
+
+# A part under this share of the picture is worth storing apart from its surround.
+SURROUND_SHARE = 0.5
+
+
+def crop_to(png, box, size, source, work):
+    """Writes `png` cut to `box` (left, top, right, bottom) for fast decoding; whether it was cut."""
+    w, h = size
+    left, top, right, bottom = box
+    whole = box == (0, 0, w, h)
+    crop = [] if whole else ["-crop", f"{right - left}x{bottom - top}+{left}+{top}", "+repage"]
+    written = os.path.join(work, "written.png")
+    run(["convert", png] + crop + FAST_PNG + ["PNG32:" + written], source)
+    os.replace(written, png)
+    return not whole
+
+
 def trim(png, size, source, work):
     """Crops a rendered picture to its visible part and writes it for fast decoding; returns its
     manifest entry (full width and height, left and top of the part kept, and the part's width
     and height when one pixel stands for it), or None when nothing was cut. One transparent
     pixel is kept around the part, so a smoothed edge blends with what the whole picture has
     there. A visible part of one colour is stored as one pixel of it: the engine fills the part
-    with that colour, with no margin to blend."""
+    with that colour, with no margin to blend. A picture whose surround is one colour that is not
+    see-through (a panel over a dim of the screen) keeps only what differs from it, with a pixel
+    of the surround around it; its entry adds the part's size, the colour as #rrggbbaa and the
+    rectangle it fills around the stored part (left, top, width, height: the whole picture)."""
     w, h = size
     pixels = rgba_pixels(png, size, source)
     box = visible_bounds(pixels, size)
     entry = None if box is None else store_one_colour(pixels, size, box, png)
     if entry is not None:
         return entry or None
+    surround = surround_colour(pixels, size)
+    part = None if surround is None else bounds_apart_from(pixels, size, surround)
+    if part is not None and (part[2] - part[0]) * (part[3] - part[1]) <= SURROUND_SHARE * w * h:
+        left, top = max(0, part[0] - 1), max(0, part[1] - 1)
+        right, bottom = min(w, part[2] + 1), min(h, part[3] + 1)
+        crop_to(png, (left, top, right, bottom), size, source, work)
+        return [w, h, left, top, right - left, bottom - top, "#" + surround.hex(), 0, 0, w, h]
     if box is None:
         left, top, right, bottom = 0, 0, 1, 1  # nothing visible: one transparent pixel stands for it
     else:
         left, top = max(0, box[0] - 1), max(0, box[1] - 1)
         right, bottom = min(w, box[2] + 1), min(h, box[3] + 1)
-    whole = (left, top, right, bottom) == (0, 0, w, h)
-    crop = [] if whole else ["-crop", f"{right - left}x{bottom - top}+{left}+{top}", "+repage"]
-    written = os.path.join(work, "written.png")
-    run(["convert", png] + crop + FAST_PNG + ["PNG32:" + written], source)
-    os.replace(written, png)
-    return None if whole else [w, h, left, top]
+    return [w, h, left, top] if crop_to(png, (left, top, right, bottom), size, source, work) else None
 
 
 def render(svg_text, size, out, source, work, see_through=False, bleed=(0, 0), scale=1):
@@ -987,7 +1043,9 @@ def write_trim_manifest(path, trims):
     def write(f):
         f.write("# Pictures stored trimmed to their visible part: name, full width and height, left and\n"
                 "# top of the stored part in pixels from the full picture's top-left corner; for a part\n"
-                "# of one colour stored as one pixel, the width and height that pixel covers.\n")
+                "# of one colour stored as one pixel, the width and height that pixel covers; for a part\n"
+                "# cut out of a surround of one colour, its width and height, the colour (#rrggbbaa) and\n"
+                "# the rectangle it fills around the part (left, top, width, height).\n")
         for name in sorted(n for n, t in trims.items() if t):
             f.write(f"{name} {' '.join(str(v) for v in trims[name])}\n")
 

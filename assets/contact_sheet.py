@@ -38,14 +38,15 @@ def picture_size(path):
 
 def read_trims(assets):
     """Pictures stored trimmed (trim.txt): name -> (full width, full height, left, top, and the
-    stored part's width and height when one pixel stands for it)."""
+    stored part's width and height when one pixel stands for it, or its size, its surround's
+    colour and the rectangle that colour fills)."""
     trims = {}
     try:
         with open(os.path.join(assets, "trim.txt"), encoding="utf-8") as f:
             for line in f:
                 parts = line.split()
-                if len(parts) in (5, 7) and not line.startswith("#"):
-                    trims[parts[0]] = tuple(int(v) for v in parts[1:])
+                if len(parts) in (5, 7, 12) and not line.startswith("#"):
+                    trims[parts[0]] = tuple(v if v.startswith("#") else int(v) for v in parts[1:])
     except OSError:
         pass
     return trims
@@ -78,13 +79,20 @@ def main():
             if size is None:
                 return name, None, None
             at = "+0+0"
+            picture = [path]
             if name in trims:
                 w, h, left, top, *stretched = trims[name]
                 size, at = (w, h), f"+{left}+{top}"
-                if stretched:
+                if len(stretched) == 2:
                     at = f"{stretched[0]}x{stretched[1]}!{at}"
-            cmd = ["convert", "-size", f"{size[0]}x{size[1]}", "tile:pattern:checkerboard", path,
-                   "-geometry", at, "-composite", out]
+                elif stretched:  # cut out of a surround of one colour: put back into it
+                    colour, fl, ft, fw, fh = stretched[2:]
+                    picture = ["(", "-size", f"{fw}x{fh}", f"xc:{colour}", path, "-geometry",
+                               f"+{left - fl}+{top - ft}", "-compose", "copy", "-composite",
+                               "-compose", "over", ")"]
+                    at = f"+{fl}+{ft}"
+            cmd = ["convert", "-size", f"{size[0]}x{size[1]}", "tile:pattern:checkerboard"] + \
+                picture + ["-geometry", at, "-composite", out]
             ok = subprocess.run(cmd, capture_output=True).returncode == 0
             return name, size, out if ok else None
 

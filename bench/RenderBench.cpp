@@ -6,6 +6,7 @@
 #include "events/RecordingServices.h"
 #include "runtime/Engine.h"
 #include "scene/Label.h"
+#include "scene/ParticleSystem.h"
 #include "scene/Scene.h"
 #include "scene/Sprite.h"
 #include "sdl/SdlRenderer.h"
@@ -22,6 +23,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <random>
@@ -211,18 +213,28 @@ private:
     SDL_Renderer* m_renderer;
 };
 
-/// `movers` sprites move every frame (none: the same frame again), drawn with damage tracking
-/// or redrawn whole.
-void engineFrames(benchmark::State& state, bool damage, int movers) {
-    BusyFrame frame;
+/// An engine over recording services, reading the pictures of `dir`.
+struct BenchEngine {
+    explicit BenchEngine(const fs::path& dir)
+        : engine({audio, store, platform, images, text}, dir.string()) {}
+
     std::ostringstream sink;
-    sp::EventLog events(sink, [] { return 0.0; });
-    sp::RecordingPlatform platform(events, 1);
-    sp::RecordingAudio audio(events);
+    sp::EventLog events{sink, [] { return 0.0; }};
+    sp::RecordingPlatform platform{events, 1};
+    sp::RecordingAudio audio{events};
     sp::MemorySettingsStore store;
     sp::ImageHeaderLoader images;
-    sp::sdl::SdlTextMeasurer text(platform);
-    sp::Engine engine({audio, store, platform, images, text}, frame.dir().string());
+    sp::sdl::SdlTextMeasurer text{platform};
+    sp::Engine engine;
+};
+
+/// `movers` sprites move every frame (none: the same frame again), drawn with damage tracking
+/// or redrawn whole; `turning`: the turned sprites turn a degree further every frame.
+void engineFrames(benchmark::State& state, bool damage, int movers, bool turning = false) {
+    BusyFrame frame;
+    BenchEngine bench(frame.dir());
+    sp::Engine& engine = bench.engine;
+    sp::RecordingPlatform& platform = bench.platform;
     auto scene = sp::Scene::create(engine);
     for (const Item& item : frame.items) {
         auto* s = scene->addChild(sp::Sprite::create(engine, item.file));
@@ -237,6 +249,12 @@ void engineFrames(benchmark::State& state, bool damage, int movers) {
             ->addChild(sp::Label::create(
                 engine, {.text = t.text, .font = "Arial", .size = t.size, .color = t.color}))
             ->setPosition(t.position);
+    }
+    std::vector<sp::Node*> turned;
+    for (const auto& child : scene->children()) {
+        if (turning && child->rotation() != 0) {
+            turned.push_back(child.get());
+        }
     }
     std::vector<sp::Node*> moving;
     // The first sprites after the background: two small ones and a medium one.
@@ -258,6 +276,9 @@ void engineFrames(benchmark::State& state, bool damage, int movers) {
             // Back and forth by a few points, as a dragged or bobbing item goes.
             const sp::Vec2 at = node->position();
             node->setPosition({at.x + ((step / 20) % 2 ? -2.0f : 2.0f), at.y});
+        }
+        for (sp::Node* node : turned) {
+            node->setRotation(node->rotation() + 1);
         }
         engine.director().draw(renderer);
     }
@@ -358,6 +379,59 @@ void plainSdlUntrimmedOverlays(benchmark::State& state) {
     plainFrame(state, false);
 }
 
+/// The soup's done burst as the game ships it (its sparks turned) or with every spark upright,
+/// over a background, bursting without end; each frame drawn whole, so the frame is the cost of
+/// the sparks and the background they are drawn over.
+void burstFrames(benchmark::State& state, bool turned) {
+    BusyFrame frame;
+    std::ifstream shipped(fs::path(SP_ASSETS_DIR) / "p_done.plist");
+    std::string plist((std::istreambuf_iterator<char>(shipped)), {});
+    auto set = [&](const std::string& key, const std::string& value) {
+        const std::string tag = "<key>" + key + "</key><real>";
+        const std::size_t at = plist.find(tag);
+        if (at != std::string::npos) {
+            const std::size_t from = at + tag.size();
+            plist.replace(from, plist.find('<', from) - from, value);
+        }
+    };
+    set("duration", "-1");
+    if (!turned) {
+        for (const char* key :
+             {"rotationStart", "rotationStartVariance", "rotationEnd", "rotationEndVariance"}) {
+            set(key, "0");
+        }
+    }
+    std::ofstream(frame.dir() / "burst.plist") << plist;
+    fs::copy_file(fs::path(SP_ASSETS_DIR) / "p_tex_sparkle.png", frame.dir() / "p_tex_sparkle.png");
+
+    BenchEngine bench(frame.dir());
+    sp::Engine& engine = bench.engine;
+    sp::RecordingPlatform& platform = bench.platform;
+    auto scene = sp::Scene::create(engine);
+    scene->addChild(sp::Sprite::create(engine, "bg.jpg"))->setPosition({548, 320});
+    auto* burst = scene->addChild(sp::ParticleSystem::create(engine, "burst.plist"));
+    burst->setPosition({548, 320});
+    burst->resetSystem();
+    engine.director().runWithScene(std::move(scene));
+    SoftwareTarget target;
+    sp::sdl::SdlRenderer renderer(
+        target.renderer(), engine.assets(), platform,
+        {.designSize = {kWidth, kHeight}, .present = false, .smooth = {}, .damage = false});
+    for (int i = 0; i < 120; ++i) {
+        // A second of bursting: as many sparks as it keeps out, every turn prepared once.
+        engine.director().tick();
+        engine.director().draw(renderer);
+    }
+    std::size_t sparks = 0;
+    for (auto _ : state) {
+        engine.director().tick();
+        engine.director().draw(renderer);
+        sparks += burst->particles().size();
+    }
+    state.counters["sparks"] =
+        static_cast<double>(sparks) / static_cast<double>(state.iterations());
+}
+
 } // namespace
 
 void engineFrame(benchmark::State& state) {
@@ -373,10 +447,22 @@ void engineFrameMovingDamaged(benchmark::State& state) {
     engineFrames(state, true, 3);
 }
 
+/// Its thirty turned sprites turning every frame: each turned afresh, none prepared before.
+void engineFrameTurning(benchmark::State& state) {
+    engineFrames(state, false, 0, true);
+}
+
 BENCHMARK(engineFrame)->Name("RenderBusyFrame/Engine")->Unit(benchmark::kMillisecond);
 BENCHMARK(engineFrameMoving)->Name("RenderBusyFrame/EngineMoving")->Unit(benchmark::kMillisecond);
+BENCHMARK(engineFrameTurning)->Name("RenderBusyFrame/EngineTurning")->Unit(benchmark::kMillisecond);
 BENCHMARK(engineFrameMovingDamaged)
     ->Name("RenderBusyFrame/EngineMovingDamaged")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(burstFrames, Upright, false)
+    ->Name("RenderBurst/Upright")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(burstFrames, Turned, true)
+    ->Name("RenderBurst/Turned")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(plainSdl)->Name("RenderBusyFrame/PlainSdl")->Unit(benchmark::kMillisecond);
 BENCHMARK(plainSdlUntrimmedOverlays)

@@ -65,6 +65,10 @@ void TextureCache::placeTrimmed(Texture& texture, int scale) {
             t.size = {t.size.width * unit, t.size.height * unit};
             t.storedSize = {t.storedSize.width * unit, t.storedSize.height * unit};
             t.storedOffset = t.storedOffset * unit;
+            if (t.fill) {
+                t.fill->offset = t.fill->offset * unit;
+                t.fill->size = {t.fill->size.width * unit, t.fill->size.height * unit};
+            }
         }
     } toPoints{texture, 1.0f / static_cast<float>(scale)};
     const TrimManifest::Entry* trim = manifest(scale).find(texture.name);
@@ -88,6 +92,7 @@ void TextureCache::placeTrimmed(Texture& texture, int scale) {
     texture.size = trim->fullSize;
     texture.storedOffset = trim->offset;
     texture.storedSize = stored;
+    texture.fill = trim->fill;
 }
 
 void TextureCache::releaseUnused() {

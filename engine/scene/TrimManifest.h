@@ -2,6 +2,7 @@
 
 #include "base/Size.h"
 #include "base/Vec2.h"
+#include "scene/Texture.h"
 
 #include <optional>
 #include <string>
@@ -25,13 +26,18 @@ public:
         /// picture stored with scenery beyond its box (then it may reach outside the box);
         /// otherwise unset (the stored part is the file's own size, inside the box).
         std::optional<Size> storedSize;
+        /// The colour covering the rest of a rectangle around the stored part, in the same
+        /// pixels; unset for most pictures.
+        std::optional<TextureFill> fill;
     };
 
     static constexpr const char* kFileName = "trim.txt";
 
     /// Reads `path`; a missing file means nothing is trimmed. A line is `name full-width
-    /// full-height left top`, optionally followed by `stored-width stored-height`; a malformed
-    /// one is logged with its number and skipped, so its picture counts as stored whole.
+    /// full-height left top`, optionally followed by `stored-width stored-height` and then by a
+    /// fill, `#rrggbbaa fill-left fill-top fill-width fill-height` (a rectangle holding the stored
+    /// part); a malformed one is logged with its number and skipped, so its picture counts as
+    /// stored whole.
     static TrimManifest read(const std::string& path, Logger& log);
 
     /// The entry of `picture`, or null when it is stored whole.

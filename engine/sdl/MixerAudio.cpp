@@ -41,6 +41,9 @@ MixerAudio::~MixerAudio() {
     }
     // The decode under way may still start its plays; nothing touches the mixer after this.
     m_decoder.reset();
+    if (m_musicLoad && m_musicLoad->music) {
+        Mix_FreeMusic(m_musicLoad->music);
+    }
     writeNotes();
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
@@ -209,22 +212,37 @@ bool MixerAudio::holdsDecoded(const std::string& file) const {
     return it != m_chunks.end() && it->second;
 }
 
-Mix_Music* MixerAudio::loadMusic(const std::string& file) {
+std::optional<std::string> MixerAudio::musicPath(const std::string& file) {
     auto path = m_assets.resolve(file);
     if (!path) {
         reportOnce(file, "not in the assets directory");
-        return nullptr;
     }
+    return path;
+}
+
+Mix_Music* MixerAudio::openMusic(const std::string& path, std::string& problem) {
     // Checked whole before the mixer streams it: a damaged file is refused by name.
-    const std::optional<std::vector<std::uint8_t>> bytes = readFileBytes(*path);
-    const std::string problem = bytes ? checkSound(*bytes) : "cannot read the file";
+    const std::optional<std::vector<std::uint8_t>> bytes = readFileBytes(path);
+    problem = bytes ? checkSound(*bytes) : "cannot read the file";
     if (!problem.empty()) {
-        reportOnce(file, problem);
         return nullptr;
     }
-    Mix_Music* music = Mix_LoadMUS(path->c_str());
+    Mix_Music* music = Mix_LoadMUS(path.c_str());
     if (!music) {
-        reportOnce(file, Mix_GetError());
+        problem = Mix_GetError();
+    }
+    return music;
+}
+
+Mix_Music* MixerAudio::loadMusic(const std::string& file) {
+    const std::optional<std::string> path = musicPath(file);
+    if (!path) {
+        return nullptr;
+    }
+    std::string problem;
+    Mix_Music* music = openMusic(*path, problem);
+    if (!music) {
+        reportOnce(file, problem);
     }
     return music;
 }
@@ -247,22 +265,86 @@ void MixerAudio::startMusic(const std::string& file, bool loop) {
         return;
     }
     writeNotes();
+    takeLoadedMusic();
     Mix_HaltMusic();
     freeTune();
+    m_musicLoops = loop;
+    m_musicWanted = true;
+    if (m_music && m_musicFile == file) {
+        playMusic(); // the same music again: from its start, with nothing to read
+        return;
+    }
+    if (m_musicLoad && m_musicLoad->file == file) {
+        return; // plays once loaded
+    }
     if (m_music) {
         Mix_FreeMusic(m_music);
         m_music = nullptr;
     }
-    m_music = loadMusic(file);
-    if (!m_music) {
+    m_musicFile = file;
+    std::optional<std::string> path = musicPath(file);
+    if (!path) {
         return;
     }
-    m_musicLoops = loop;
+    // Reading, checking and opening a long music takes a frame or more: the decoding thread
+    // does it, and the music starts at the first frame after.
+    auto load = std::make_shared<MusicLoad>();
+    load->file = file;
+    {
+        std::lock_guard lock(m_mutex);
+        m_musicLoad = load;
+    }
+    m_decoder->post([this, load, path = std::move(*path)] {
+        std::string problem;
+        Mix_Music* music = openMusic(path, problem);
+        std::lock_guard lock(m_mutex);
+        if (m_musicLoad != load) {
+            // Another music was asked for meanwhile.
+            if (music) {
+                Mix_FreeMusic(music);
+            }
+            return;
+        }
+        load->music = music;
+        load->problem = std::move(problem);
+        load->done = true;
+    });
+}
+
+void MixerAudio::takeLoadedMusic() {
+    std::shared_ptr<MusicLoad> load;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_musicLoad || !m_musicLoad->done) {
+            return;
+        }
+        load = std::move(m_musicLoad);
+    }
+    if (!load->music) {
+        reportOnce(load->file, load->problem);
+        return;
+    }
+    m_music = load->music;
+    if (m_musicWanted && !m_musicPaused) {
+        playMusic();
+    }
+}
+
+void MixerAudio::playMusic() {
     // SDL_mixer counts plays, not repeats: 1 plays the music once.
-    playAtMusicGain(m_music, loop ? -1 : 1);
+    playAtMusicGain(m_music, m_musicLoops ? -1 : 1);
+}
+
+void MixerAudio::timePassed(double) {
+    if (m_open && m_musicLoad) {
+        takeLoadedMusic();
+    }
 }
 
 void MixerAudio::pauseMusicFor(const std::string& file) {
+    if (m_open) {
+        takeLoadedMusic();
+    }
     if (!m_open || m_musicPaused || !m_music || !Mix_PlayingMusic() || file.empty()) {
         return;
     }
@@ -283,8 +365,8 @@ void MixerAudio::resumeMusic() {
     }
     Mix_HaltMusic();
     freeTune();
-    if (m_music) {
-        playAtMusicGain(m_music, m_musicLoops ? -1 : 1);
+    if (m_music && m_musicWanted) {
+        playMusic();
         if (m_pausedAt > 0) {
             Mix_SetMusicPosition(m_pausedAt);
         }
@@ -293,6 +375,7 @@ void MixerAudio::resumeMusic() {
 
 void MixerAudio::stopMusic() {
     if (m_open) {
+        m_musicWanted = false;
         Mix_HaltMusic();
         freeTune();
     }

@@ -6,6 +6,7 @@
 #include <array>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -26,7 +27,9 @@ class BackgroundWorker;
 /// click and a looped sound play together; voice lines have a channel of their own. An effect is
 /// decoded on a background thread at its first play and starts once decoded (a few milliseconds
 /// later; its call costs the frame some microseconds); it is kept until a scene is released while
-/// it is silent. Without an audio device the game runs silent, with one warning.
+/// it is silent. A music is opened on the same thread and starts at the first frame after; asked
+/// for again, it starts again from its beginning without being read again. Without an audio
+/// device the game runs silent, with one warning.
 class MixerAudio final : public AudioEngine {
 public:
     static constexpr int kChannels = 16;
@@ -65,6 +68,8 @@ protected:
     void startMusic(const std::string& file, bool loop) override;
     void stopMusic() override;
     void classGainChanged(SoundClass soundClass, float gain) override;
+    /// Starts the music once its load is done.
+    void timePassed(double seconds) override;
 
 private:
     struct Play {
@@ -88,8 +93,24 @@ private:
     int volumeOf(const Play& play) const;
     /// Logs what the decoding thread noted.
     void writeNotes();
+    /// A music being opened on the decoding thread.
+    struct MusicLoad {
+        std::string file;
+        // Guarded by `m_mutex` until `done`.
+        Mix_Music* music = nullptr;
+        std::string problem;
+        bool done = false;
+    };
+
     /// The music or tune `file`, checked before the mixer streams it; null, reported, when bad.
     Mix_Music* loadMusic(const std::string& file);
+    /// Where `file` is; unset, reported, outside the assets directory.
+    std::optional<std::string> musicPath(const std::string& file);
+    /// On any thread: the music at `path`, checked whole; null, with `problem` saying why.
+    static Mix_Music* openMusic(const std::string& path, std::string& problem);
+    /// The music whose load is done becomes the music, and plays if it is still wanted.
+    void takeLoadedMusic();
+    void playMusic();
     /// SDL_mixer plays one music at a time, so the music and the show's tune share this volume.
     void playAtMusicGain(Mix_Music* music, int plays);
     /// Forgets the tune; the music no longer waits.
@@ -100,7 +121,12 @@ private:
     Logger& m_log;
     bool m_open = false;
     Mix_Music* m_music = nullptr;
+    /// The file of `m_music`, or of the music being loaded.
+    std::string m_musicFile;
     bool m_musicLoops = true;
+    /// Started and not stopped since: a music whose load ends plays.
+    bool m_musicWanted = false;
+    std::shared_ptr<MusicLoad> m_musicLoad;
     /// The platform's tune playing in the music's place, and where the music was.
     Mix_Music* m_tune = nullptr;
     bool m_musicPaused = false;

@@ -22,51 +22,42 @@ namespace {
 /// Decoded pixels the worker may hold at once, waiting for their textures: one screenful.
 constexpr std::size_t kHeldBytes = std::size_t{1096} * 640 * 4;
 
-/// An ARGB texture of an opaque picture, converted a band of rows at a time: a whole converted
-/// copy would briefly hold one more screenful of pixels while the scene is built.
-SDL_Texture* argbTexture(SDL_Renderer* renderer, SDL_Surface* decoded) {
-    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
-                                             SDL_TEXTUREACCESS_STATIC, decoded->w, decoded->h);
-    if (!texture) {
-        return nullptr;
-    }
-    constexpr int kBandRows = 32;
-    const int pitch = decoded->w * 4;
-    std::vector<std::uint32_t> band(static_cast<std::size_t>(decoded->w) * kBandRows);
-    for (int y = 0; y < decoded->h; y += kBandRows) {
-        const SDL_Rect rows{0, y, decoded->w, std::min(kBandRows, decoded->h - y)};
-        const auto* source = static_cast<const std::uint8_t*>(decoded->pixels) + y * decoded->pitch;
-        if (SDL_ConvertPixels(rows.w, rows.h, decoded->format->format, source, decoded->pitch,
-                              SDL_PIXELFORMAT_ARGB8888, band.data(), pitch) != 0 ||
-            SDL_UpdateTexture(texture, &rows, band.data(), pitch) != 0) {
-            SDL_DestroyTexture(texture);
-            return nullptr;
-        }
-    }
-    return texture;
-}
-
 std::size_t decodedBytes(Size size) {
     return static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height) * 4;
 }
 
 } // namespace
 
+SDL_Surface* inTextureFormat(SDL_Surface* decoded) {
+    if (decoded->format->format == SDL_PIXELFORMAT_ARGB8888) {
+        return decoded;
+    }
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(decoded);
+    return argb;
+}
+
+SDL_Texture* argbTexture(SDL_Renderer* renderer, const SDL_Surface* argb) {
+    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                             SDL_TEXTUREACCESS_STATIC, argb->w, argb->h);
+    if (texture && SDL_UpdateTexture(texture, nullptr, argb->pixels, argb->pitch) != 0) {
+        SDL_DestroyTexture(texture);
+        return nullptr;
+    }
+    return texture;
+}
+
+bool isOpaque(const SDL_Surface* decoded) {
+    return !SDL_ISPIXELFORMAT_ALPHA(decoded->format->format);
+}
+
 SDL_Texture* pictureTexture(SDL_Renderer* renderer, SDL_Surface* decoded, bool& opaque) {
-    opaque = !SDL_ISPIXELFORMAT_ALPHA(decoded->format->format);
-    if (!opaque) {
-        return SDL_CreateTextureFromSurface(renderer, decoded);
-    }
-    // SDL's software renderer blends a texture without alpha channel many times slower than
-    // one with it, and copies it only where it is drawn whole: in ARGB it can do both quickly.
-    if (!SDL_ISPIXELFORMAT_INDEXED(decoded->format->format) && !SDL_HasColorKey(decoded)) {
-        return argbTexture(renderer, decoded);
-    }
+    opaque = isOpaque(decoded);
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
     if (!argb) {
         return nullptr;
     }
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, argb);
+    SDL_Texture* texture = argbTexture(renderer, argb);
     SDL_FreeSurface(argb);
     return texture;
 }
@@ -140,7 +131,8 @@ struct PictureDecode {
     // Guarded by PictureDecodes::mutex while the worker may touch them.
     State state = State::Queued;
     SDL_Surface* surface = nullptr;
-    // The main thread's, once done.
+    // The main thread's, once done (the last three are read off the decode before it is handed
+    // over).
     SDL_Texture* texture = nullptr;
     bool opaque = false;
     std::optional<SDL_Color> colour;
@@ -162,7 +154,11 @@ struct PictureDecodes {
     template <class Done> void makeTexturesUntil(std::unique_lock<std::mutex>& lock, Done done);
     /// On the main thread: `d`'s picture has gone.
     void abandon(PictureDecode& d);
-    /// Turns `surface` (the decode of `d`, or null) into its texture and frees it.
+    /// On any thread: reads what `d` keeps of `decoded` (its colour, edges, transparency) and
+    /// returns it in the textures' format, so that the main thread only copies its pixels.
+    static SDL_Surface* prepare(PictureDecode& d, SDL_Surface* decoded);
+    /// Turns `surface` (what `prepare` made of the decode of `d`, or null) into its texture and
+    /// frees it.
     void finish(PictureDecode& d, SDL_Surface* surface, bool held);
 
     SDL_Renderer* const renderer;
@@ -193,7 +189,7 @@ void PictureDecodes::decode(const std::shared_ptr<PictureDecode>& d) {
         heldBytes += d->bytes;
     }
     std::string problem;
-    SDL_Surface* surface = decodePicture(d->path, problem);
+    SDL_Surface* surface = prepare(*d, decodePicture(d->path, problem));
     {
         std::lock_guard lock(mutex);
         if (d->state == PictureDecode::State::Abandoned) {
@@ -210,11 +206,19 @@ void PictureDecodes::decode(const std::shared_ptr<PictureDecode>& d) {
     }
 }
 
+SDL_Surface* PictureDecodes::prepare(PictureDecode& d, SDL_Surface* decoded) {
+    if (!decoded) {
+        return nullptr;
+    }
+    d.opaque = isOpaque(decoded);
+    d.colour = onePixelColour(decoded);
+    d.edges = edgeColours(decoded);
+    return inTextureFormat(decoded);
+}
+
 void PictureDecodes::finish(PictureDecode& d, SDL_Surface* surface, bool held) {
     if (surface) {
-        d.texture = pictureTexture(renderer, surface, d.opaque);
-        d.colour = onePixelColour(surface);
-        d.edges = edgeColours(surface);
+        d.texture = argbTexture(renderer, surface);
         SDL_FreeSurface(surface);
     }
     {
@@ -261,7 +265,7 @@ void PictureDecodes::wait(const std::shared_ptr<PictureDecode>& d) {
         // The loader went before this picture was decoded: decoded here, as it is needed.
         lock.unlock();
         std::string problem;
-        finish(*d, decodePicture(d->path, problem), false);
+        finish(*d, prepare(*d, decodePicture(d->path, problem)), false);
     }
 }
 

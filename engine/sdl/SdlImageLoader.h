@@ -50,6 +50,17 @@ private:
 /// the picture has no alpha channel. Null when SDL cannot make one.
 SDL_Texture* pictureTexture(SDL_Renderer* renderer, SDL_Surface* decoded, bool& opaque);
 
+/// Whether `decoded` has no alpha channel (a JPEG): it may be copied without blending.
+bool isOpaque(const SDL_Surface* decoded);
+
+/// `decoded` (now the callee's) in ARGB8888, the format the textures keep, or null when it cannot
+/// be converted. Safe on any thread: the loader's converts there, leaving the main thread a copy.
+SDL_Surface* inTextureFormat(SDL_Surface* decoded);
+
+/// A texture of `renderer` holding `argb` (ARGB8888; it stays the caller's): a copy of its
+/// pixels. Null when SDL cannot make one.
+SDL_Texture* argbTexture(SDL_Renderer* renderer, const SDL_Surface* argb);
+
 /// The colour of `decoded` when it is one pixel, which the renderer may draw as a fill.
 std::optional<SDL_Color> onePixelColour(SDL_Surface* decoded);
 

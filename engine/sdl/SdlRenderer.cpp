@@ -37,6 +37,38 @@ SDL_Texture* makeTexture(SDL_Renderer* renderer, int w, int h, const std::uint32
     return texture;
 }
 
+SDL_Rect sourceOf(SDL_Texture* texture, const SDL_Rect* source) {
+    if (source) {
+        return *source;
+    }
+    int w = 0, h = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+    return {0, 0, w, h};
+}
+
+/// Whether a copy over `rect` is not one texel a pixel.
+bool stretched(SDL_Texture* texture, const SDL_Rect* source, const SDL_FRect& rect) {
+    const SDL_Rect s = sourceOf(texture, source);
+    return static_cast<int>(rect.w) != s.w || static_cast<int>(rect.h) != s.h;
+}
+
+/// `angle` degrees as a whole number of `steps` a turn.
+int turnOf(float angle, int steps) {
+    const int turn = static_cast<int>(std::lround(angle / 360.0f * static_cast<float>(steps)));
+    return ((turn % steps) + steps) % steps;
+}
+
+int roundToPixels(float v) {
+    return std::max(1, static_cast<int>(std::lround(v)));
+}
+
+/// Bytes of prepared copies kept beyond what the last two frames drew (and of the pictures they
+/// are made from): a rocking picture's every turn would take megabytes, so what changes every
+/// frame is made again, what stays or repeats soon is kept.
+constexpr std::size_t kPreparedBudget = 512u << 10;
+/// Steps a turn for a particle: a spark turned by under 6 degrees looks the same.
+constexpr int kParticleSteps = 64;
+
 } // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const AssetResolver& assets, Logger& log,
@@ -46,9 +78,12 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const AssetResolver& assets, Lo
     m_fallbackFont = assets.directory() + "/Arial.ttf";
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer, &info);
-    m_smooth = options.smooth.value_or((info.flags & SDL_RENDERER_SOFTWARE) == 0);
-    if (options.backdrop && (info.flags & SDL_RENDERER_SOFTWARE) &&
-        (info.flags & SDL_RENDERER_TARGETTEXTURE)) {
+    m_wholePixels = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    m_smooth = options.smooth.value_or(!m_wholePixels);
+    if (m_wholePixels && (info.flags & SDL_RENDERER_TARGETTEXTURE)) {
+        m_prepared.emplace(renderer, kPreparedBudget);
+    }
+    if (options.backdrop && m_wholePixels && (info.flags & SDL_RENDERER_TARGETTEXTURE)) {
         // A window's software renderer draws onto the window's surface; one made for a surface
         // gets no window (ours are ARGB8888).
         Uint32 format = SDL_PIXELFORMAT_ARGB8888;
@@ -100,6 +135,10 @@ SdlRenderer::~SdlRenderer() {
 void SdlRenderer::releaseTexture(const std::string& name) {
     // Another texture may take its address: the last frame's calls no longer tell what it drew.
     m_redrawAll = true;
+    // Its prepared copies are not known by name, and a new texture may take its address too.
+    if (m_prepared) {
+        m_prepared->clear();
+    }
     if (m_backdrop) {
         m_backdrop->forget();
     }
@@ -168,34 +207,55 @@ SdlRenderer::Quad SdlRenderer::quadOf(const Transform& world, Rect part) const {
             {-m.c * part.size.height, -m.d * part.size.height}};
 }
 
+std::optional<SdlRenderer::Placed> SdlRenderer::placedOf(const Quad& q) {
+    const float lengthAcross = std::hypot(q.across.x, q.across.y);
+    const float lengthDown = std::hypot(q.down.x, q.down.y);
+    if (lengthAcross <= 0 || lengthDown <= 0) {
+        return std::nullopt;
+    }
+    const float dot = q.across.x * q.down.x + q.across.y * q.down.y;
+    if (std::fabs(dot) > 1e-4f * lengthAcross * lengthDown) {
+        return std::nullopt;
+    }
+    const float angle = std::atan2(q.across.y, q.across.x) * 180.0f / std::numbers::pi_v<float>;
+    const float cross = q.across.x * q.down.y - q.across.y * q.down.x;
+    return Placed{
+        {q.origin.x + (q.across.x + q.down.x) / 2, q.origin.y + (q.across.y + q.down.y) / 2},
+        lengthAcross,
+        lengthDown,
+        angle,
+        cross < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE};
+}
+
 void SdlRenderer::drawQuad(SDL_Texture* texture, const SDL_Rect* source, const Quad& q, Color color,
                            std::uint8_t alpha, SDL_BlendMode blend) {
     if (!texture || alpha == 0) {
         return;
     }
-    const float lengthAcross = std::hypot(q.across.x, q.across.y);
-    const float lengthDown = std::hypot(q.down.x, q.down.y);
-    if (lengthAcross <= 0 || lengthDown <= 0) {
-        return;
-    }
     const SDL_ScaleMode scale = sampling(texture, q);
-    const float dot = q.across.x * q.down.x + q.across.y * q.down.y;
-    if (std::fabs(dot) <= 1e-4f * lengthAcross * lengthDown) {
+    if (const std::optional<Placed> placed = placedOf(q)) {
         // A rectangle, maybe turned or mirrored: the renderer's copy, which it does fastest.
         const SDL_Color mod{color.r, color.g, color.b, alpha};
-        if (q.across.y == 0 && q.down.x == 0 && q.across.x > 0 && q.down.y > 0) {
-            const SDL_FRect dst{q.origin.x, q.origin.y, q.across.x, q.down.y};
-            m_frame.copy(texture, source, dst, mod, blend, scale);
+        const bool upright = q.across.y == 0 && q.down.x == 0 && q.across.x > 0 && q.down.y > 0;
+        // Upright, its corner as given: through its centre a float may land a pixel off.
+        const SDL_FRect dst = upright ? SDL_FRect{q.origin.x, q.origin.y, q.across.x, q.down.y}
+                                      : SDL_FRect{placed->centre.x - placed->width / 2,
+                                                  placed->centre.y - placed->height / 2,
+                                                  placed->width, placed->height};
+        const bool prepare =
+            m_prepared && (!upright || (stretched(texture, source, dst) && worthPreScaling(dst)));
+        if (prepare && drawPrepared(texture, source, *placed, mod, blend, scale)) {
             return;
         }
-        const float angle = std::atan2(q.across.y, q.across.x) * 180.0f / std::numbers::pi_v<float>;
-        const float cross = q.across.x * q.down.y - q.across.y * q.down.x;
-        const SDL_FPoint centre{q.origin.x + (q.across.x + q.down.x) / 2,
-                                q.origin.y + (q.across.y + q.down.y) / 2};
-        const SDL_FRect dst{centre.x - lengthAcross / 2, centre.y - lengthDown / 2, lengthAcross,
-                            lengthDown};
-        m_frame.copyTurned(texture, source, dst, angle,
-                           cross < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE, mod, blend, scale);
+        if (upright) {
+            m_frame.copy(texture, source, dst, mod, blend, scale);
+        } else {
+            m_frame.copyTurned(texture, source, dst, placed->angle, placed->flip, mod, blend,
+                               scale);
+        }
+        return;
+    }
+    if (std::hypot(q.across.x, q.across.y) <= 0 || std::hypot(q.down.x, q.down.y) <= 0) {
         return;
     }
     // Sheared (a turned child of an unevenly scaled parent): two triangles. Geometry takes its
@@ -217,6 +277,101 @@ void SdlRenderer::drawQuad(SDL_Texture* texture, const SDL_Rect* source, const Q
     };
     static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
     m_frame.geometry(texture, v, 4, kIndices, 6, blend, scale);
+}
+
+bool SdlRenderer::worthPreScaling(const SDL_FRect& rect) const {
+    const SDL_FRect screen = outputRect();
+    SDL_FRect visible;
+    if (!SDL_IntersectFRect(&rect, &screen, &visible)) {
+        return false;
+    }
+    return visible.w * visible.h * 8 >= screen.w * screen.h;
+}
+
+bool SdlRenderer::drawPrepared(SDL_Texture* texture, const SDL_Rect* source, const Placed& placed,
+                               SDL_Color mod, SDL_BlendMode blend, SDL_ScaleMode scale) {
+    CopyShape shape;
+    shape.texture = texture;
+    shape.source = sourceOf(texture, source);
+    shape.width = roundToPixels(placed.width);
+    shape.height = roundToPixels(placed.height);
+    // Its corners move under half a pixel a step; a multiple of four keeps the quarters exact.
+    const float corner = std::hypot(placed.width, placed.height) / 2;
+    shape.steps = 64;
+    while (shape.steps < 8192 &&
+           static_cast<float>(shape.steps) < 4 * std::numbers::pi_v<float> * corner) {
+        shape.steps *= 2;
+    }
+    shape.turn = turnOf(placed.angle, shape.steps);
+    shape.flip = placed.flip;
+    shape.scale = scale;
+    const SDL_Point box = turnedBox(shape.width, shape.height, shape.turn, shape.steps);
+    const SDL_Rect at{
+        static_cast<int>(std::lround(placed.centre.x - static_cast<float>(box.x) / 2)),
+        static_cast<int>(std::lround(placed.centre.y - static_cast<float>(box.y) / 2)), box.x,
+        box.y};
+    const SDL_Rect screen{0, 0, static_cast<int>(m_view.output.width),
+                          static_cast<int>(m_view.output.height)};
+    SDL_Rect visible;
+    if (!SDL_IntersectRect(&at, &screen, &visible)) {
+        return true;
+    }
+    if (shape.turn == 0 && shape.flip == SDL_FLIP_NONE && shape.width == shape.source.w &&
+        shape.height == shape.source.h) {
+        // Turned by less than a step, at its size: the picture itself, in whole pixels.
+        m_frame.copy(texture, source,
+                     {static_cast<float>(at.x), static_cast<float>(at.y), static_cast<float>(at.w),
+                      static_cast<float>(at.h)},
+                     mod, blend, SDL_ScaleModeNearest);
+        return true;
+    }
+    shape.window = {visible.x - at.x, visible.y - at.y, visible.w, visible.h};
+    SDL_Texture* prepared = m_prepared->get(shape);
+    if (!prepared) {
+        return false;
+    }
+    // Turned off the quarters, its corners are transparent.
+    if (4 * shape.turn % shape.steps != 0) {
+        blend = blend == SDL_BLENDMODE_NONE ? SDL_BLENDMODE_BLEND : blend;
+    }
+    m_frame.copy(prepared, nullptr,
+                 {static_cast<float>(visible.x), static_cast<float>(visible.y),
+                  static_cast<float>(visible.w), static_cast<float>(visible.h)},
+                 mod, blend, SDL_ScaleModeNearest);
+    return true;
+}
+
+bool SdlRenderer::drawTurnedParticle(SDL_Texture* texture, SDL_ScaleMode scale,
+                                     const Placed& placed, SDL_Color mod, SDL_BlendMode blend) {
+    CopyShape shape;
+    shape.texture = texture;
+    shape.source = sourceOf(texture, nullptr);
+    // Made at the picture's size halved until one more halving would be smaller than drawn: a
+    // burst's shrinking sparks share a few.
+    shape.width = shape.source.w;
+    shape.height = shape.source.h;
+    while (shape.width >= 2 && shape.height >= 2 &&
+           static_cast<float>(shape.width / 2) >= placed.width &&
+           static_cast<float>(shape.height / 2) >= placed.height) {
+        shape.width /= 2;
+        shape.height /= 2;
+    }
+    shape.steps = kParticleSteps;
+    shape.turn = turnOf(placed.angle, shape.steps);
+    shape.flip = placed.flip;
+    shape.scale = scale;
+    const SDL_Point box = turnedBox(shape.width, shape.height, shape.turn, shape.steps);
+    shape.window = {0, 0, box.x, box.y};
+    SDL_Texture* prepared = m_prepared->get(shape);
+    if (!prepared) {
+        return false;
+    }
+    const float kx = placed.width / static_cast<float>(shape.width);
+    const float ky = placed.height / static_cast<float>(shape.height);
+    const float w = static_cast<float>(box.x) * kx, h = static_cast<float>(box.y) * ky;
+    m_frame.copy(prepared, nullptr, {placed.centre.x - w / 2, placed.centre.y - h / 2, w, h}, mod,
+                 blend, scale);
+    return true;
 }
 
 SDL_ScaleMode SdlRenderer::sampling(SDL_Texture* texture, const Quad& q) const {
@@ -269,20 +424,26 @@ void SdlRenderer::drawTexture(const Texture& texture, const Transform& world, Si
         return;
     }
     const Rect part = storedRect(texture, size);
-    if (const Transform drawn = world * Transform::translation(part.origin); isUpright(drawn)) {
+    // What the picture covers: its stored part, or the fill around it.
+    const Rect covered = filledRect(texture, size);
+    if (const Transform drawn = world * Transform::translation(covered.origin); isUpright(drawn)) {
         const Vec2 low = drawn.apply({0, 0});
-        const Vec2 high = drawn.apply({part.size.width, part.size.height});
+        const Vec2 high = drawn.apply({covered.size.width, covered.size.height});
         const Rect over{low, {high.x - low.x, high.y - low.y}};
-        if (p.colour) {
-            const SDL_Color c = *p.colour;
-            EdgeColours flat;
-            flat.side.fill({c.r, c.g, c.b, c.a});
-            fillMargins(over, flat, color, opacity);
-        } else {
-            fillMargins(over, p.edges, color, opacity);
+        std::optional<SDL_Color> flat = p.colour;
+        if (texture.fill) {
+            flat = SDL_Color{texture.fill->r, texture.fill->g, texture.fill->b, texture.fill->a};
         }
+        EdgeColours edges = p.edges;
+        if (flat) {
+            edges.side.fill({flat->r, flat->g, flat->b, flat->a});
+        }
+        fillMargins(over, edges, color, opacity);
     }
     const Quad quad = quadOf(world, part);
+    if (texture.fill) {
+        fillAround(quadOf(world, covered), quad, *texture.fill, color, opacity);
+    }
     if (p.colour && fillUpright(quad, *p.colour, color, opacity)) {
         return;
     }
@@ -312,6 +473,40 @@ void SdlRenderer::fillMargins(Rect drawn, const EdgeColours& edges, Color tint,
                       static_cast<Uint8>(c.g * tint.g / 255),
                       static_cast<Uint8>(c.b * tint.b / 255), alpha},
                      alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    }
+}
+
+void SdlRenderer::fillAround(const Quad& area, const Quad& part, const TextureFill& fill,
+                             Color tint, std::uint8_t opacity) {
+    auto rect = [this](const Quad& q) -> std::optional<Rect> {
+        if (q.across.y != 0 || q.down.x != 0 || q.across.x <= 0 || q.down.y <= 0) {
+            return std::nullopt; // drawn upright only, as the margins are
+        }
+        if (!m_wholePixels) {
+            return Rect{{q.origin.x, q.origin.y}, {q.across.x, q.down.y}};
+        }
+        // Where SDL's software renderer puts a copy or a fill: its corner and its size each cut
+        // to whole pixels. The fill meets the stored part's copy with no gap and no overlap.
+        auto cut = [](float v) { return std::trunc(v); };
+        return Rect{{cut(q.origin.x), cut(q.origin.y)}, {cut(q.across.x), cut(q.down.y)}};
+    };
+    const std::optional<Rect> outer = rect(area), inner = rect(part);
+    if (!outer || !inner) {
+        return;
+    }
+    // The stored part lies within the fill's rectangle; cut to whole pixels, it may reach a
+    // pixel beyond it.
+    const float l = std::clamp(inner->left(), outer->left(), outer->right());
+    const float r = std::clamp(inner->right(), l, outer->right());
+    const float b = std::clamp(inner->bottom(), outer->bottom(), outer->top());
+    const float t = std::clamp(inner->top(), b, outer->top());
+    const Rect clipped{{l, b}, {r - l, t - b}};
+    const Surround rest = surround(*outer, clipped);
+    const SDL_Color colour{fill.r, fill.g, fill.b, fill.a};
+    for (std::size_t i = 0; i < rest.count; ++i) {
+        const Rect& r = rest.rects[i];
+        fillUpright({{r.left(), r.bottom()}, {r.size.width, 0}, {0, r.size.height}}, colour, tint,
+                    opacity);
     }
 }
 
@@ -387,15 +582,14 @@ void SdlRenderer::drawParticles(const ParticleSystem& system, const Transform& w
     }
     const Color tint = system.color();
     const std::uint8_t opacity = system.opacity();
-    m_vertices.clear();
-    m_indices.clear();
-    bool upright = true;
+    m_squares.clear();
+    m_squareColours.clear();
+    bool upright = true, rectangles = true;
     for (const ParticleSystem::Particle& particle : system.particles()) {
         const ParticleLook look = particleLook(particle, tint, opacity);
         if (look.invisible()) {
             continue;
         }
-        const SDL_Color c{look.r, look.g, look.b, look.a};
         const float size = look.size;
         // The picture fills a square of `size` around the particle, turned by its rotation.
         const Transform local = world * Transform::translation(particle.position) *
@@ -404,27 +598,47 @@ void SdlRenderer::drawParticles(const ParticleSystem& system, const Transform& w
         const Size square{size, size};
         const Quad q = quadOf(local, stored ? storedRect(*stored, square) : Rect{{0, 0}, square});
         upright = upright && q.across.y == 0 && q.down.x == 0 && q.across.x > 0 && q.down.y > 0;
+        rectangles = rectangles && placedOf(q).has_value();
+        m_squares.push_back(q);
+        m_squareColours.push_back({look.r, look.g, look.b, look.a});
+    }
+    const SDL_BlendMode blend =
+        system.definition().additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+    // Upright squares are copies, which SDL's software renderer draws several times faster than
+    // the same squares as triangles; turned ones are copies of prepared turned pictures.
+    if (upright || (m_prepared && rectangles)) {
+        for (std::size_t i = 0; i < m_squares.size(); ++i) {
+            const Quad& q = m_squares[i];
+            const SDL_Color c = m_squareColours[i];
+            if (q.across.y == 0 && q.down.x == 0 && q.across.x > 0 && q.down.y > 0) {
+                m_frame.copy(texture, nullptr, {q.origin.x, q.origin.y, q.across.x, q.down.y}, c,
+                             blend, scale);
+            } else if (const std::optional<Placed> placed = placedOf(q)) {
+                if (!drawTurnedParticle(texture, scale, *placed, c, blend)) {
+                    m_frame.copyTurned(texture, nullptr,
+                                       {placed->centre.x - placed->width / 2,
+                                        placed->centre.y - placed->height / 2, placed->width,
+                                        placed->height},
+                                       placed->angle, placed->flip, c, blend, scale);
+                }
+            }
+        }
+        return;
+    }
+    m_vertices.clear();
+    m_indices.clear();
+    for (std::size_t i = 0; i < m_squares.size(); ++i) {
+        const Quad& q = m_squares[i];
+        const SDL_Color c = m_squareColours[i];
         const int base = static_cast<int>(m_vertices.size());
         m_vertices.push_back({q.origin, c, {0, 0}});
         m_vertices.push_back({{q.origin.x + q.across.x, q.origin.y + q.across.y}, c, {1, 0}});
         m_vertices.push_back(
             {{q.origin.x + q.across.x + q.down.x, q.origin.y + q.across.y + q.down.y}, c, {1, 1}});
         m_vertices.push_back({{q.origin.x + q.down.x, q.origin.y + q.down.y}, c, {0, 1}});
-        for (int i : {0, 1, 2, 0, 2, 3}) {
-            m_indices.push_back(base + i);
+        for (int k : {0, 1, 2, 0, 2, 3}) {
+            m_indices.push_back(base + k);
         }
-    }
-    const SDL_BlendMode blend =
-        system.definition().additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
-    if (upright) {
-        // Upright squares are copies, which SDL's software renderer draws several times faster
-        // than the same squares as triangles.
-        for (std::size_t v = 0; v + 3 < m_vertices.size(); v += 4) {
-            const SDL_FPoint from = m_vertices[v].position, to = m_vertices[v + 2].position;
-            m_frame.copy(texture, nullptr, {from.x, from.y, to.x - from.x, to.y - from.y},
-                         m_vertices[v].color, blend, scale);
-        }
-        return;
     }
     m_frame.geometry(texture, m_vertices.data(), static_cast<int>(m_vertices.size()),
                      m_indices.data(), static_cast<int>(m_indices.size()), blend, scale);
@@ -494,7 +708,15 @@ void SdlRenderer::endFrame(const FrameStats* stats) {
     m_redrawAll = false;
     std::swap(m_last, m_frame);
     // After the replay: the texts this frame drew are kept, the others were not drawn.
-    m_texts.evictStale(SDL_DestroyTexture);
+    m_texts.evictStale([this](SDL_Texture* texture) {
+        if (m_prepared) {
+            m_prepared->forget(texture);
+        }
+        SDL_DestroyTexture(texture);
+    });
+    if (m_prepared) {
+        m_prepared->endFrame();
+    }
     if (m_present) {
         SDL_RenderPresent(m_renderer);
     } else {

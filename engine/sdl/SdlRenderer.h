@@ -6,6 +6,7 @@
 #include "sdl/Backdrop.h"
 #include "sdl/DrawList.h"
 #include "sdl/FontCache.h"
+#include "sdl/PreparedCopies.h"
 
 #include <SDL.h>
 
@@ -48,8 +49,9 @@ struct SdlRendererOptions {
 /// decode is still pending waiting for it; others (screenshots of a headless run, whose cache
 /// reads only sizes) are decoded by their texture's name through its own cache (SDL_image) the
 /// first time they are drawn and kept until `releaseTexture`. A picture the assets store trimmed
-/// is drawn as its stored part in its place within the whole picture's box; one stored as a pixel
-/// of one colour is, upright, a filled rectangle, which SDL's software renderer draws more than
+/// is drawn as its stored part in its place within the whole picture's box, its fill (if any)
+/// filled around it when upright; one stored as a pixel of one colour is, upright, a filled
+/// rectangle, which SDL's software renderer draws more than
 /// twice as fast as a stretched copy. A picture that cannot be decoded is reported once by name
 /// and drawn, like the engine's placeholder textures, as a magenta checker box of the texture's
 /// size.
@@ -105,6 +107,13 @@ private:
     struct Quad {
         SDL_FPoint origin, across, down;
     };
+    /// A quad that is a rectangle: its size, turned clockwise by `angle` degrees about its
+    /// centre after `flip`.
+    struct Placed {
+        SDL_FPoint centre;
+        float width, height, angle;
+        SDL_RendererFlip flip;
+    };
 
     /// The decoded picture of a texture, failed when it cannot be decoded (a placeholder is
     /// drawn).
@@ -121,11 +130,27 @@ private:
     /// Taken in content units, not as fractions of the picture, so a picture drawn at its own
     /// size stays exactly its size: one texel short, SDL's software renderer scales the copy.
     Quad quadOf(const Transform& world, Rect part) const;
+    /// `quad` as a placed rectangle; none when it is sheared or empty.
+    static std::optional<Placed> placedOf(const Quad& quad);
     void drawQuad(SDL_Texture* texture, const SDL_Rect* source, const Quad& quad, Color color,
                   std::uint8_t alpha, SDL_BlendMode blend);
+    /// Draws `placed` as a copy of one texel a pixel of its prepared copy (turned with a step
+    /// under half a pixel at its corners); false when none can be made.
+    bool drawPrepared(SDL_Texture* texture, const SDL_Rect* source, const Placed& placed,
+                      SDL_Color mod, SDL_BlendMode blend, SDL_ScaleMode scale);
+    /// Draws a turned particle as an upright stretched copy of a prepared copy of its picture
+    /// turned to the nearest of a few steps, made at a few sizes; false when none can be made.
+    bool drawTurnedParticle(SDL_Texture* texture, SDL_ScaleMode scale, const Placed& placed,
+                            SDL_Color mod, SDL_BlendMode blend);
+    /// Whether an upright copy stretched over `rect` is worth preparing: a large one, which a
+    /// partial redraw would otherwise take in whole.
+    bool worthPreScaling(const SDL_FRect& rect) const;
     /// Fills `quad` with `colour` tinted by `tint` and faded by `opacity`, if it is upright
     /// (maybe mirrored); false when it is turned or sheared.
     bool fillUpright(const Quad& quad, SDL_Color colour, Color tint, std::uint8_t opacity);
+    /// Fills what `area` holds around `part` (both upright) with a picture's fill.
+    void fillAround(const Quad& area, const Quad& part, const TextureFill& fill, Color tint,
+                    std::uint8_t opacity);
     void drawPlaceholder(const Transform& world, Size size, std::uint8_t opacity);
     /// Carries a full-screen picture's edges (its stored part drawn over `drawn`, in design
     /// points) into the margins it does not reach.
@@ -142,6 +167,8 @@ private:
     Size m_design;
     bool m_present;
     bool m_smooth = true;
+    /// SDL's software renderer, which draws at whole pixels.
+    bool m_wholePixels = false;
     Viewport m_view;
     std::unordered_map<std::string, Picture> m_pictures;
     TextCache<SDL_Texture*> m_texts;
@@ -149,6 +176,11 @@ private:
     std::string m_fallbackFont;
     SDL_Texture* m_placeholder = nullptr;
     SDL_Texture* m_dot = nullptr;
+    /// On SDL's software renderer: turned and large stretched pictures, prepared.
+    std::optional<PreparedCopies> m_prepared;
+    /// A particle system's squares and colours, while it is drawn.
+    std::vector<Quad> m_squares;
+    std::vector<SDL_Color> m_squareColours;
     std::vector<SDL_Vertex> m_vertices;
     std::vector<int> m_indices;
     bool m_damage = false;

@@ -176,13 +176,27 @@ void WebRenderer::drawTexture(const Texture& texture, const Transform& world, Si
         return;
     }
     const Rect part = storedRect(texture, size);
-    const Transform drawn = world * Transform::translation(part.origin);
-    if (isUpright(drawn)) {
+    // What the picture covers: its stored part, or the fill around it.
+    const Rect covered = filledRect(texture, size);
+    if (const Transform drawn = world * Transform::translation(covered.origin); isUpright(drawn)) {
         const Vec2 low = drawn.apply({0, 0});
-        const Vec2 high = drawn.apply({part.size.width, part.size.height});
-        fillMargins({low, {high.x - low.x, high.y - low.y}}, p.edges, color, opacity);
+        const Vec2 high = drawn.apply({covered.size.width, covered.size.height});
+        EdgeColours edges = p.edges;
+        if (const std::optional<TextureFill>& f = texture.fill) {
+            edges.side.fill({f->r, f->g, f->b, f->a});
+        }
+        fillMargins({low, {high.x - low.x, high.y - low.y}}, edges, color, opacity);
     }
-    addQuad(p.id, false, quadOf(drawn, part.size),
+    if (const std::optional<TextureFill>& f = texture.fill) {
+        const Surround rest = surround(covered, part);
+        for (std::size_t i = 0; i < rest.count; ++i) {
+            const Rect& r = rest.rects[i];
+            addQuad(m_white, false, quadOf(world * Transform::translation(r.origin), r.size),
+                    {f->r * color.r / 65025.0f, f->g * color.g / 65025.0f,
+                     f->b * color.b / 65025.0f, f->a * opacity / 65025.0f});
+        }
+    }
+    addQuad(p.id, false, quadOf(world * Transform::translation(part.origin), part.size),
             {color.r / 255.0f, color.g / 255.0f, color.b / 255.0f, opacity / 255.0f});
 }
 

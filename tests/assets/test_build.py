@@ -57,9 +57,14 @@ class TrimTest(unittest.TestCase):
         left, top = entry[2], entry[3]
         part = f"{entry[4]}x{entry[5]}!" if len(entry) == 6 else ""
         whole = os.path.join(self.dir, "whole.png")
-        subprocess.run(["convert", "-size", f"{w}x{h}", "xc:none", "(", stored, "-filter", "point",
+        field = ["xc:none"]
+        if len(entry) > 6:  # the surround's colour over its rectangle, the stored part in its place
+            colour, fill = entry[6], entry[7:]
+            field += ["(", "-size", f"{fill[2]}x{fill[3]}", f"xc:{colour}", ")", "-geometry",
+                      f"+{fill[0]}+{fill[1]}", "-compose", "copy", "-composite"]
+        subprocess.run(["convert", "-size", f"{w}x{h}"] + field + ["(", stored, "-filter", "point",
                         "-resize", part or "100%", ")", "-geometry", f"+{left}+{top}",
-                        "-compose", "over", "-composite", "PNG32:" + whole], check=True)
+                        "-compose", "copy", "-composite", "PNG32:" + whole], check=True)
         return pixels(whole)
 
     def test_one_colour_is_stored_as_one_pixel_and_recomposes_exactly(self):
@@ -101,6 +106,32 @@ class TrimTest(unittest.TestCase):
                     self.assertEqual(self.recomposed(stored, entry, size), pixels(src))
                 else:
                     self.assertEqual(build.png_size(stored), None)  # a JPEG, as before
+
+    def test_a_panel_over_an_even_dim_is_stored_as_its_board_over_a_fill_of_the_dim(self):
+        dim = '<rect width="120" height="80" fill="#000" opacity="0.45"/>'
+        board = '<rect x="40" y="20" width="30" height="30" rx="6" fill="#c88b55"/>'
+        cases = [
+            # name, svg, the entry: the stored part's place and size, the dim and where it fills
+            ("panel.png", svg(120, 80, dim + board),
+             [120, 80, 39, 19, 32, 32, "#00000073", 0, 0, 120, 80]),
+            # Most of the picture apart from its surround: trimmed as before.
+            ("wide.png", svg(120, 80, dim + '<rect x="5" y="5" width="110" height="70" '
+                             'fill="#c88b55"/>'), None),
+        ]
+        for name, text, want in cases:
+            with self.subTest(name):
+                entry, stored, src = self.build(name, text, (120, 80))
+                self.assertEqual(entry, want)
+                self.assertEqual(self.recomposed(stored, entry, (120, 80)), pixels(src))
+        # With a bleed, the stored part and the dim's rectangle are placed from the box alike.
+        bled = ('<svg xmlns="http://www.w3.org/2000/svg" width="120" height="80" '
+                'viewBox="-10 -5 120 80" data-bleed="10 5">'
+                '<rect x="-10" y="-5" width="120" height="80" fill="#000" opacity="0.45"/>'
+                '<rect x="30" y="15" width="30" height="30" fill="#c88b55"/></svg>')
+        work = os.path.join(self.dir, "work")
+        entry = build.render(bled, (120, 80), os.path.join(self.dir, "bled.png"), "bled.png", work,
+                             False, (10, 5), 2)
+        self.assertEqual(entry, [200, 140, 59, 29, 62, 62, "#00000073", -20, -10, 240, 160])
 
     def test_a_picture_with_bleed_keeps_its_box_and_stores_the_scenery_beyond_it(self):
         # A 100 x 60 box with 10 px of scenery left and right and 5 above and below.

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -180,6 +181,57 @@ TEST(AssetTest, APictureOfOneColourStoredAsOnePixelIsStretchedOverThePartItsLine
             const sp::Rect part = sp::storedRect(tex, full);
             EXPECT_EQ(part, (sp::Rect{{c.offset.x, full.height - c.offset.y - c.stored.height},
                                       c.stored}));
+        }
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(AssetTest, APanelStoredAsItsBoardKeepsItsWholeSizeAndTheFillAroundTheBoard) {
+    struct Case {
+        const char* line;
+        std::optional<sp::TextureFill> fill; // unset: logged, and shown as the file is
+    };
+    const sp::TextureFill dim{0, 0, 0, 0x73, {-92, -91}, {1280, 822}};
+    const Case cases[] = {
+        {"p.png 1096 640 200 13 695 597 #00000073 -92 -91 1280 822", dim},
+        {"p.png 1096 640 200 13 695 597 #00000073 200 13 695 597",
+         sp::TextureFill{0, 0, 0, 0x73, {200, 13}, {695, 597}}},
+        {"p.png 1096 640 200 13 695 597 #FfA0100c 0 0 1096 640",
+         sp::TextureFill{0xff, 0xa0, 0x10, 0x0c, {0, 0}, {1096, 640}}},
+        // Malformed: a colour of other length or not hex, a rectangle cut short, empty, not
+        // holding the board, or more values.
+        {"p.png 1096 640 200 13 695 597 #0000073 -92 -91 1280 822", std::nullopt},
+        {"p.png 1096 640 200 13 695 597 #0000007g -92 -91 1280 822", std::nullopt},
+        {"p.png 1096 640 200 13 695 597 00000073f -92 -91 1280 822", std::nullopt},
+        {"p.png 1096 640 200 13 695 597 #00000073 -92 -91 1280", std::nullopt},
+        {"p.png 1096 640 200 13 695 597 #00000073 -92 -91 0 822", std::nullopt},
+        {"p.png 1096 640 200 13 695 597 #00000073 201 13 695 597", std::nullopt},
+        {"p.png 1096 640 200 13 695 597 #00000073 0 0 800 640", std::nullopt},
+        {"p.png 1096 640 200 13 695 597 #00000073 -92 -91 1280 822 1", std::nullopt},
+    };
+    std::string dir = (std::filesystem::temp_directory_path() / "sp-trim-XXXXXX").string();
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::ofstream(dir + "/trim.txt") << c.line << "\n";
+        TestEngine t(dir);
+        t.images.sizes = {{"p.png", {695, 597}}};
+        auto* sprite = t.runLayer()->addChild(sp::Sprite::create(t.engine, "p.png"));
+        const sp::Texture& tex = *sprite->texture();
+        EXPECT_EQ(tex.fill, c.fill);
+        EXPECT_EQ(t.events("log").size(), c.fill ? 0u : 1u);
+        EXPECT_EQ(sprite->contentSize(), (c.fill ? sp::Size{1096, 640} : sp::Size{695, 597}));
+        if (c.fill == dim) {
+            // Where the renderers fill, y up within the whole picture: the bleed around it.
+            EXPECT_EQ(sp::filledRect(tex, {1096, 640}), (sp::Rect{{-92, -91}, {1280, 822}}));
+            const sp::Surround rest =
+                sp::surround(sp::filledRect(tex, {1096, 640}), sp::storedRect(tex, {1096, 640}));
+            float area = 0;
+            for (std::size_t i = 0; i < rest.count; ++i) {
+                area += rest.rects[i].size.width * rest.rects[i].size.height;
+            }
+            EXPECT_EQ(rest.count, 4u);
+            EXPECT_EQ(area, 1280.0f * 822 - 695.0f * 597);
         }
     }
     std::filesystem::remove_all(dir);

@@ -239,9 +239,9 @@ TEST_P(DamageTest, RandomPlayInEverySceneDrawsWhatAFullRedrawDraws) {
             }
         }
     }
-    // A good share of the frames went through their changed rectangles, or little was tested
-    // (a scaled background takes most frames whole).
-    EXPECT_GT(partial * 4, frames);
+    // Most frames went through their changed rectangles, scaled to a wider screen too (its
+    // pictures stretched ahead of drawing, so a clip does not change them), or little was tested.
+    EXPECT_GT(partial * 3, frames * 2);
     engine.textures().setReleaseListener({});
 }
 

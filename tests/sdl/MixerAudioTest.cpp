@@ -244,6 +244,42 @@ TEST_F(MixerAudioTest, AnEffectThatCannotBePlayedIsReportedOnceByNameAndPlaysNot
     }
 }
 
+TEST_F(MixerAudioTest, AMusicIsOpenedOffTheFrameAndPlaysAgainWithoutBeingReadAgain) {
+    const double frame = 1.0 / 60;
+    {
+        DecoderHold hold(decoder());
+        audio->playBackgroundMusic("loop.wav");
+        audio->advance(frame);
+        EXPECT_FALSE(Mix_PlayingMusic()) << "it waits for its load";
+    }
+    finishDecodes();
+    audio->advance(frame);
+    EXPECT_TRUE(Mix_PlayingMusic()) << "at the first frame after its load";
+    {
+        DecoderHold hold(decoder());
+        audio->playBackgroundMusic("loop.wav");
+        EXPECT_TRUE(Mix_PlayingMusic()) << "the same music again: nothing to load";
+        // Replaced before its load ends, a music never plays.
+        audio->playBackgroundMusic("tick.wav");
+        audio->playBackgroundMusic("broken.mp3");
+        EXPECT_FALSE(Mix_PlayingMusic());
+    }
+    finishDecodes();
+    audio->advance(frame);
+    EXPECT_FALSE(Mix_PlayingMusic());
+    EXPECT_EQ(log.count("cannot play broken.mp3: "), 1);
+    {
+        DecoderHold hold(decoder());
+        audio->playBackgroundMusic("tick.wav");
+        audio->stopBackgroundMusic();
+    }
+    finishDecodes();
+    audio->advance(frame);
+    EXPECT_FALSE(Mix_PlayingMusic()) << "stopped before its load ended";
+    audio->playBackgroundMusic("tick.wav");
+    EXPECT_TRUE(Mix_PlayingMusic()) << "kept all the same, for its next play";
+}
+
 TEST_F(MixerAudioTest, DestroyedWithDecodesWaitingItStopsCleanly) {
     for (const char* name : {"loop.wav", "tick.wav", "broken.mp3"}) {
         play(name);

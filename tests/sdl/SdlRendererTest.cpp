@@ -385,6 +385,72 @@ TEST_P(SdlRendererTest, OneColourStoredAsOnePixelFillsItsPartAsTheWholePictureDo
     }
 }
 
+TEST_P(SdlRendererTest, APanelStoredAsItsBoardOverAFillOfItsDimDrawsAsTheWholePanel) {
+    // A 400 x 300 panel: black at 0.45 all over, a board (100, 50)-(340, 230) of two colours on
+    // it; drawn whole, and as the asset build stores it: the board with a pixel of the dim
+    // around it, the dim filled around that. Over a backdrop of every colour, at places between
+    // pixels and stretched, so a gap or an overlap of the fill shows.
+    constexpr std::uint32_t kDim = 0x73000000u;
+    auto panel = [](int x, int y) {
+        const bool board = x >= 100 && x < 340 && y >= 50 && y < 230;
+        return !board ? kDim : x < 200 ? 0xffc88b55u : 0xc0fde9c9u;
+    };
+    writePng(t.assetsDir() / "backdrop.png", 1096, 640, [](int x, int y) {
+        return 0xff000000u | static_cast<std::uint32_t>(x * 255 / 1096) << 16 |
+               static_cast<std::uint32_t>(y * 255 / 640) << 8 | 0x60u;
+    });
+    writePng(t.assetsDir() / "panel.png", 400, 300, panel);
+    writePng(t.assetsDir() / "panel_board.png", 242, 182,
+             [&](int x, int y) { return panel(x + 99, y + 49); });
+    std::ofstream(t.assetsDir() / "trim.txt", std::ios::app)
+        << "panel_board.png 400 300 99 49 242 182 #00000073 0 0 400 300\n";
+    add("backdrop.png", {548, 320});
+    struct Case {
+        std::uint8_t opacity;
+        Vec2 at;
+        float scale;
+    };
+    const Case cases[] = {{255, {500, 300}, 1},
+                          {200, {500.5f, 299.6f}, 1},
+                          {255, {500.3f, 300.7f}, 1},
+                          {255, {500.4f, 300.2f}, 1.13f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "opacity " << int(c.opacity) << " at " << c.at.x << ", "
+                                        << c.at.y << ", scale " << c.scale);
+        std::vector<Rgb> shots[2];
+        for (int i : {0, 1}) {
+            Sprite* s = add(i == 0 ? "panel.png" : "panel_board.png", c.at);
+            EXPECT_EQ(s->contentSize(), (Size{400, 300}));
+            s->setOpacity(c.opacity);
+            s->setScale(c.scale);
+            ASSERT_TRUE(t.shoot());
+            for (int y = 0; y < 640; ++y) {
+                for (int x = 0; x < 1096; ++x) {
+                    shots[i].push_back(t.at(static_cast<float>(x), static_cast<float>(y)));
+                }
+            }
+            s->removeFromParent();
+        }
+        // The board's pixels, with a pixel of the dim and one more around them (y up).
+        const float left = c.at.x - 200 * c.scale, top = c.at.y + 150 * c.scale;
+        const Rect board{{left + 98 * c.scale - 1, top - 232 * c.scale - 1},
+                         {244 * c.scale + 2, 184 * c.scale + 2}};
+        int differing = 0, aroundBoard = 0;
+        for (std::size_t p = 0; p < shots[0].size(); ++p) {
+            // A fill blends a unit off the same colour copied, at most.
+            if (!near(shots[0][p], shots[1][p], 1)) {
+                ++differing;
+                const Vec2 at{static_cast<float>(p % 1096), static_cast<float>(p / 1096)};
+                aroundBoard += board.contains(at) ? 0 : 1;
+            }
+        }
+        EXPECT_EQ(aroundBoard, 0) << "the fill meets the board with no gap and no overlap";
+        if (c.scale == 1) {
+            EXPECT_EQ(differing, 0);
+        } // stretched, the board is sampled from its own corner: it may shift by a pixel
+    }
+}
+
 TEST_P(SdlRendererTest, MissingAndUndecodablePicturesShowAMagentaPlaceholder) {
     add("nowhere.png", {200, 200});
     add("broken.png", {600, 200})->setScale(8);
@@ -438,29 +504,37 @@ TEST_P(SdlRendererTest, FadeIsBlackAtItsMidpoint) {
     EXPECT_EQ(t.at(548, 320), kRed);
 }
 
-TEST_P(SdlRendererTest, ParticlesWithoutPictureAreColouredDots) {
-    std::ofstream(t.assetsDir() / "p_test.plist") << R"(<?xml version="1.0"?>
+TEST_P(SdlRendererTest, ParticlesWithoutPictureAreColouredDotsUprightOrTurned) {
+    for (const int turn : {0, 45, 100}) {
+        SCOPED_TRACE(turn);
+        const std::string name = "p_test" + std::to_string(turn) + ".plist";
+        std::ofstream(t.assetsDir() / name) << R"(<?xml version="1.0"?>
 <plist version="1.0"><dict>
 <key>maxParticles</key><integer>5</integer>
 <key>emissionRate</key><real>60</real>
 <key>particleLifespan</key><real>10</real>
 <key>speed</key><real>0</real>
 <key>startParticleSize</key><real>20</real>
+<key>rotationStart</key><real>)" << turn << R"(</real><key>rotationEnd</key><real>)"
+                                            << turn << R"(</real>
 <key>startColorRed</key><real>0</real><key>startColorGreen</key><real>0</real>
 <key>startColorBlue</key><real>1</real><key>startColorAlpha</key><real>1</real>
 <key>finishColorRed</key><real>0</real><key>finishColorGreen</key><real>0</real>
 <key>finishColorBlue</key><real>1</real><key>finishColorAlpha</key><real>1</real>
 </dict></plist>)";
-    auto* particles = t.scene().addChild(ParticleSystem::create(t.engine(), "p_test.plist"));
-    particles->setPosition({700, 500});
-    particles->resetSystem();
-    for (int i = 0; i < 3; ++i) {
-        t.engine().director().tick();
+        auto* particles = t.scene().addChild(ParticleSystem::create(t.engine(), name));
+        particles->setPosition({700, 500});
+        particles->resetSystem();
+        for (int i = 0; i < 3; ++i) {
+            t.engine().director().tick();
+        }
+        ASSERT_FALSE(particles->particles().empty());
+        ASSERT_TRUE(t.shoot());
+        EXPECT_EQ(t.at(700, 500), (Rgb{0, 0, 255}));
+        EXPECT_EQ(t.at(700, 515), kBlack);
+        EXPECT_EQ(t.at(712, 512), kBlack);
+        particles->removeFromParent();
     }
-    ASSERT_FALSE(particles->particles().empty());
-    ASSERT_TRUE(t.shoot());
-    EXPECT_EQ(t.at(700, 500), (Rgb{0, 0, 255}));
-    EXPECT_EQ(t.at(700, 515), kBlack);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, SdlRendererTest,

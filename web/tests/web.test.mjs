@@ -480,6 +480,19 @@ test('the video button plays a reward show over the held game: watched it pays 1
   assert.equal(await storedInt('Reward_Show'), 0, 'the first show is next again');
 });
 
+test('the store panel, stored as its board with its dim filled around it, matches the native frame', async () => {
+  await page.goto(base + '?offline=no&seed=1&frames=manual');
+  await forgetProgress();
+  await open();
+  await wait(2.5);
+  await openStickerStore();
+  const toStore = [kToHome, 'tap 608 320', 'wait 2.2', 'tap 1008 80', 'wait 2.5', 'tap 208 300',
+                   'wait 1.3', 'tap 476 240', 'wait 1.3'];
+  const store = meanDifference(await webScreenshot(), nativeScreenshot('store', toStore.join('\n')));
+  console.log(`store panel: mean difference from the native frame ${(100 * store).toFixed(2)}%`);
+  assert.ok(store < 0.04, `the store panel differs from the native frame by ${store}`);
+});
+
 test('once loaded, the game starts again with the server gone', async () => {
   await page.goto(base + '?seed=1&frames=manual');
   await page.waitForFunction('window.sugarplumReady === true', { timeout: 60000 });
