@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -146,6 +147,18 @@ bool eventually(const std::function<bool()>& condition, double seconds = 40) {
     return condition();
 }
 
+/// Whether the X server on `display` takes a client: on a loaded machine a game started the
+/// moment the number is written has been seen to find no server yet.
+bool acceptsClients(const std::string& display) {
+    return eventually(
+        [&] {
+            // Its width and height; an error (on the same output) starts otherwise.
+            const std::string size = capture({"xdotool", "getdisplaygeometry"}, display);
+            return !size.empty() && std::isdigit(static_cast<unsigned char>(size[0]));
+        },
+        20);
+}
+
 struct Rgb {
     int r = 0, g = 0, b = 0;
 };
@@ -210,6 +223,7 @@ TEST_P(Fullscreen, F11ShowsTheWholeGameInItsShapeClicksLandAndF11Restores) {
                {}, (dir / "xvfb.log").string(), displayFile.string());
     ASSERT_TRUE(eventually([&] { return !readFile(displayFile).empty(); }, 20));
     const std::string display = ":" + std::to_string(std::atoi(readFile(displayFile).c_str()));
+    ASSERT_TRUE(acceptsClients(display)) << display << ": " << readFile(dir / "xvfb.log");
     std::unique_ptr<Child> openbox;
     if (windowManager) {
         openbox = std::make_unique<Child>(std::vector<std::string>{"openbox"},
@@ -354,6 +368,7 @@ TEST(WindowShape, AResizedWindowKeepsThePicturesShapeFillsItAndTurnsToTheCardInP
                (dir / "xvfb.log").string(), displayFile.string());
     ASSERT_TRUE(eventually([&] { return !readFile(displayFile).empty(); }, 20));
     const std::string display = ":" + std::to_string(std::atoi(readFile(displayFile).c_str()));
+    ASSERT_TRUE(acceptsClients(display)) << display << ": " << readFile(dir / "xvfb.log");
     Child game({SP_GAME_BINARY, "--store", (dir / "settings.sqlite").string(), "--no-gate"},
                {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
                 "ASAN_OPTIONS=detect_leaks=0"},
