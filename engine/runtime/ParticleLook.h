@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Color.h"
+#include "base/Transform.h"
 #include "scene/ParticleSystem.h"
 
 #include <algorithm>
@@ -35,6 +36,14 @@ inline ParticleLook particleLook(const ParticleSystem::Particle& particle, Color
             unitChannel(mix(from.b, to.b) * tint.b / 255.0f),
             unitChannel(mix(from.a, to.a) * (opacity / 255.0f)),
             mix(particle.startSize, particle.finishSize)};
+}
+
+/// Where a particle's picture is drawn: a square of `size` around the particle, turned by its
+/// rotation, from the square's corner.
+inline Transform particleSquare(const Transform& world, const ParticleSystem::Particle& particle,
+                                float size) {
+    return world * Transform::translation(particle.position) *
+           Transform::rotation(particle.rotation) * Transform::translation({-size / 2, -size / 2});
 }
 
 } // namespace sp

@@ -199,10 +199,7 @@ void DrawCallRecorder::drawParticles(const ParticleSystem& system, const Transfo
             continue;
         }
         const float size = look.size;
-        // The picture fills a square of `size` around the particle, turned by its rotation.
-        const Transform local = world * Transform::translation(particle.position) *
-                                Transform::rotation(particle.rotation) *
-                                Transform::translation({-size / 2, -size / 2});
+        const Transform local = particleSquare(world, particle, size);
         const Size square{size, size};
         place(image, cornersOf(local, stored ? storedRect(*stored, square) : Rect{{0, 0}, square}),
               {look.r, look.g, look.b, look.a}, blend);

@@ -591,10 +591,7 @@ void SdlRenderer::drawParticles(const ParticleSystem& system, const Transform& w
             continue;
         }
         const float size = look.size;
-        // The picture fills a square of `size` around the particle, turned by its rotation.
-        const Transform local = world * Transform::translation(particle.position) *
-                                Transform::rotation(particle.rotation) *
-                                Transform::translation({-size / 2, -size / 2});
+        const Transform local = particleSquare(world, particle, size);
         const Size square{size, size};
         const Quad q = quadOf(local, stored ? storedRect(*stored, square) : Rect{{0, 0}, square});
         upright = upright && q.across.y == 0 && q.down.x == 0 && q.across.x > 0 && q.down.y > 0;

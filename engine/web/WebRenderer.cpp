@@ -258,11 +258,8 @@ void WebRenderer::drawParticles(const ParticleSystem& system, const Transform& w
         }
         const Rgba c{look.r / 255.0f, look.g / 255.0f, look.b / 255.0f, look.a / 255.0f};
         const float size = look.size;
-        // The picture fills a square of `size` around the particle, turned by its rotation.
-        const Transform local = world * Transform::translation(particle.position) *
-                                Transform::rotation(particle.rotation) *
-                                Transform::translation({-size / 2 + part.left() * size,
-                                                        -size / 2 + part.bottom() * size});
+        const Transform local = particleSquare(world, particle, size) *
+                                Transform::translation({part.left() * size, part.bottom() * size});
         addQuad(texture, additive, quadOf(local, {part.size.width * size, part.size.height * size}),
                 c);
     }
