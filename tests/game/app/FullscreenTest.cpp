@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +24,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -159,6 +161,29 @@ bool acceptsClients(const std::string& display) {
         20);
 }
 
+/// Held while an X server starts. Xvfb picks its display number by trying sockets, and of two
+/// started at once the later can take the same number's socket away from the earlier: the tests
+/// start theirs one at a time, each until its server takes a client.
+class XStartLock {
+public:
+    XStartLock()
+        : m_fd(open("/tmp/sugarplum-tests-xvfb.lock", O_CREAT | O_RDWR | O_CLOEXEC, 0666)) {
+        if (m_fd >= 0) {
+            flock(m_fd, LOCK_EX);
+        }
+    }
+    ~XStartLock() {
+        if (m_fd >= 0) {
+            close(m_fd);
+        }
+    }
+    XStartLock(const XStartLock&) = delete;
+    XStartLock& operator=(const XStartLock&) = delete;
+
+private:
+    int m_fd;
+};
+
 struct Rgb {
     int r = 0, g = 0, b = 0;
 };
@@ -217,6 +242,7 @@ TEST_P(Fullscreen, F11ShowsTheWholeGameInItsShapeClicksLandAndF11Restores) {
 
     // A display of its own: Xvfb picks a free number and writes it into a file.
     const fs::path displayFile = dir / "display";
+    std::optional<XStartLock> starting(std::in_place);
     Child xvfb({"Xvfb", "-displayfd", "3", "-screen", "0",
                 std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24",
                 "-nolisten", "tcp"},
@@ -224,6 +250,7 @@ TEST_P(Fullscreen, F11ShowsTheWholeGameInItsShapeClicksLandAndF11Restores) {
     ASSERT_TRUE(eventually([&] { return !readFile(displayFile).empty(); }, 20));
     const std::string display = ":" + std::to_string(std::atoi(readFile(displayFile).c_str()));
     ASSERT_TRUE(acceptsClients(display)) << display << ": " << readFile(dir / "xvfb.log");
+    starting.reset();
     std::unique_ptr<Child> openbox;
     if (windowManager) {
         openbox = std::make_unique<Child>(std::vector<std::string>{"openbox"},
@@ -364,11 +391,13 @@ TEST(WindowShape, AResizedWindowKeepsThePicturesShapeFillsItAndTurnsToTheCardInP
     fs::remove_all(dir);
     fs::create_directories(dir);
     const fs::path displayFile = dir / "display";
+    std::optional<XStartLock> starting(std::in_place);
     Child xvfb({"Xvfb", "-displayfd", "3", "-screen", "0", "1400x1100x24", "-nolisten", "tcp"}, {},
                (dir / "xvfb.log").string(), displayFile.string());
     ASSERT_TRUE(eventually([&] { return !readFile(displayFile).empty(); }, 20));
     const std::string display = ":" + std::to_string(std::atoi(readFile(displayFile).c_str()));
     ASSERT_TRUE(acceptsClients(display)) << display << ": " << readFile(dir / "xvfb.log");
+    starting.reset();
     Child game({SP_GAME_BINARY, "--store", (dir / "settings.sqlite").string(), "--no-gate"},
                {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
                 "ASAN_OPTIONS=detect_leaks=0"},
